@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the program and starts it in a folder holding a sample deck and a
+# user.txt, so that Load can be pressed at once.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKARTEVA_TESTS=OFF -DKARTEVA_BENCH=OFF
+cmake --build "$root/build/release" --target karteva
+work="$root/build/sample"
+mkdir -p "$work"
+# Fresh copies each time: the sample is for studying and may be saved over.
+cp -n "$root"/data/sample/* "$work"/ 2>/dev/null || true
+cd "$work"
+exec "$root/build/release/karteva" "$@"

@@ -1,0 +1,80 @@
+// Start-up of the main window and the commands that touch files and fonts.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "study/font.h"
+#include "study/form1.h"
+
+namespace app {
+
+// The marker that line 2 of user.txt must hold, byte for byte, for its
+// caption and greeting to be used.
+inline constexpr int kUserTxtMarker = 4104;
+inline constexpr const char kUserTxtName[] = "user.txt";
+
+// An open or save dialog: given a file name (it starts in that file's
+// folder), returns the chosen file's full path, or nothing on Cancel.
+// Paths are in the file system's encoding.
+class IFileDialog {
+public:
+    virtual ~IFileDialog() = default;
+    virtual std::optional<std::string> Execute(const std::string& fileName) = 0;
+};
+
+// The font dialog: opens with `initial`, returns the chosen font on OK.
+class IFontDialog {
+public:
+    virtual ~IFontDialog() = default;
+    virtual std::optional<study::FontSpec> Execute(const study::FontSpec& initial) = 0;
+};
+
+// Closing the main window ends the program.
+class IMainWindow {
+public:
+    virtual ~IMainWindow() = default;
+    virtual void Close() = 0;
+};
+
+struct Services {
+    IFileDialog* OpenDialog1 = nullptr;
+    IFileDialog* SaveDialog1 = nullptr;
+    IFontDialog* FontDialog1 = nullptr;
+    IMainWindow* MainWindow = nullptr;
+    // Seconds of calendar time, for seeding the generator.
+    std::function<std::time_t()> Clock = [] { return std::time(nullptr); };
+    // Folder in which user.txt is looked up; empty means the working folder.
+    std::string UserTxtFolder;
+};
+
+// The font FontDialog1 starts with: "ＭＳ Ｐゴシック", 12 px, window text.
+study::FontSpec DefaultDialogFont();
+
+class FormCommands {
+public:
+    FormCommands(study::TForm1& form, const Services& services);
+
+    void FormCreate();
+    void YomikomiClick();  // Load
+    void HozonClick();     // Save
+    void TojiruClick();    // Exit
+    void K10Click();       // font of box 1
+    void K11Click();       // font of box 2
+    void K1Click();        // font of box 3
+
+    // The dialog's own font: the last one chosen in any font command.
+    const study::FontSpec& DialogFont() const { return dialogFont_; }
+
+private:
+    void ChooseFont(study::IBox& box);
+    std::string UserTxtPath() const;
+
+    study::TForm1& f_;
+    Services s_;
+    study::FontSpec dialogFont_;
+};
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The error box, and the one guard every event handler runs through.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "study/dialogs.h"
+
+namespace app {
+
+// The error box's text: the message, with "." appended when it is not empty
+// and its last character (both bytes of a two-byte one) compares greater
+// than "." byte by byte.
+std::string ErrorBoxText(const std::string& message);
+
+// The message of whatever was thrown (code-page-932 text).
+std::string MessageOf(std::exception_ptr e);
+
+// Runs `handler`; an error that escapes it is shown in the error box and the
+// program goes on. Nothing escapes this function.
+template <class F>
+void Guarded(study::IMessageBoxes& boxes, F&& handler) noexcept {
+    try {
+        std::forward<F>(handler)();
+    } catch (...) {
+        try {
+            boxes.ErrorBox(ErrorBoxText(MessageOf(std::current_exception())));
+        } catch (...) {
+            // The error box itself failed (out of memory): nothing more to do.
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "deck/card_text.h"
+
+namespace deck {
+
+void SplitToBox(const std::string& field, ILineBox& box, const LeadBytes& lead) {
+    // Walk the field forwards, character by character: a lead byte takes the
+    // next byte with it, so a "|" that is a trail byte is never looked at as a
+    // separator. This gives the same result as counting the lead bytes before
+    // each "|", in one pass.
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < field.size()) {
+        auto b = static_cast<unsigned char>(field[i]);
+        if (b == '|') {
+            box.AppendLine(field.substr(start, i - start));
+            start = ++i;
+        } else {
+            i += (lead.IsLead(b) && i + 1 < field.size()) ? 2 : 1;
+        }
+    }
+    box.AppendLine(field.substr(start));
+}
+
+std::string JoinBox(const ILineBox& box) {
+    std::string field = box.Line(0);
+    const int n = box.LineCount();
+    for (int i = 1; i < n; ++i) {
+        field += '|';
+        field += box.Line(i);
+    }
+    return field;
+}
+
+}  // namespace deck

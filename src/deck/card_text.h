@@ -1,0 +1,33 @@
+// A stored card field and the box lines it stands for: "|" separates lines.
+#pragma once
+
+#include <string>
+
+#include "deck/lead_bytes.h"
+
+namespace deck {
+
+// The least a box offers for turning fields into lines and back.
+class ILineBox {
+public:
+    virtual ~ILineBox() = default;
+    // Appends a line (the box's append rule).
+    virtual void AppendLine(const std::string& line) = 0;
+    // Number of displayed lines, without the empty line after a final break.
+    virtual int LineCount() const = 0;
+    // At most 4096 bytes of displayed line i; empty when there is no line i.
+    virtual std::string Line(int i) const = 0;
+};
+
+inline constexpr std::size_t kMaxLineRead = 4096;
+
+// Appends the field's lines to the box (the caller has emptied it). Only a
+// "|" that is a character of its own separates, never the trail byte of a
+// two-byte character.
+void SplitToBox(const std::string& field, ILineBox& box,
+                const LeadBytes& lead = SystemLeadBytes());
+
+// The box's lines joined by "|".
+std::string JoinBox(const ILineBox& box);
+
+}  // namespace deck

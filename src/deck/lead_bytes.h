@@ -1,0 +1,30 @@
+// Lead bytes of the code page: a byte in these ranges starts a two-byte
+// character.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace deck {
+
+class LeadBytes {
+public:
+    // No two-byte support: no byte is a lead byte.
+    LeadBytes() = default;
+    // Code page 932: 0x81-0x9F and 0xE0-0xFC.
+    static LeadBytes Cp932();
+
+    bool IsLead(unsigned char b) const { return table_[b]; }
+    // True when the byte at `pos` of `s` is a character of its own or the
+    // first byte of a two-byte one, judged by counting the lead bytes directly
+    // before it (an odd count makes it a trail byte).
+    bool StartsCharacter(const char* s, std::size_t pos) const;
+
+private:
+    std::array<bool, 256> table_{};
+};
+
+// The lead bytes the program uses, built once at start-up (code page 932).
+const LeadBytes& SystemLeadBytes();
+
+}  // namespace deck

@@ -1,0 +1,24 @@
+// Message boxes, as the commands meet them. The Qt layer shows real ones;
+// tests answer them with scripted replies.
+#pragma once
+
+#include <string>
+
+namespace study {
+
+enum class Answer { Yes, No, Cancel, Retry, Ok };
+
+class IMessageBoxes {
+public:
+    virtual ~IMessageBoxes() = default;
+    // Yes / No / Cancel, owned by the main window. Runs a nested event loop
+    // in the real window, so timer ticks may arrive before it returns.
+    virtual Answer Confirm(const std::string& text, const std::string& caption) = 0;
+    // Retry / Cancel (Load's open failure). Returns Retry or Cancel.
+    virtual Answer RetryCancel(const std::string& text, const std::string& caption) = 0;
+    // The error box: stop icon, one OK button, the application title as
+    // caption. `text` is already the box's text (full stop rule applied).
+    virtual void ErrorBox(const std::string& text) = 0;
+};
+
+}  // namespace study

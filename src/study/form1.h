@@ -1,0 +1,87 @@
+// The main window's study state and the commands that change it, told
+// against the control interfaces so that they run without a window.
+#pragma once
+
+#include <string>
+
+#include "deck/lead_bytes.h"
+#include "deck/string_list.h"
+#include "study/controls.h"
+#include "study/dialogs.h"
+#include "study/random.h"
+
+namespace study {
+
+// Which boxes a card shows.
+inline constexpr int ModeAll = 100;
+inline constexpr int ModeQuestion = 50;
+inline constexpr int ModeQuestionNote = 30;
+
+class TForm1 {
+public:
+    TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
+           const deck::LeadBytes& lead = deck::SystemLeadBytes());
+
+    // --- State (plain fields; every integer starts at 0, every text empty) ---
+    deck::TStringList Deck;
+    std::string DeckFileName;  // file-system encoding
+    int CardIndex = 0;
+    int QuestionNo = 0;
+    std::string QuestionNoText;
+    int UnlearnedCount = 0;
+    int LastCardIndex = 0;
+    int DisplayMode = 0;
+    int RandomOrder = 0;
+    int SlotCount = 0;
+    int DrawnSlot = 0;
+    int AutoOn = 0;
+    int AutoTicks = 0;
+    int AutoSeconds = 0;
+    std::string BaseCaption;
+    std::string Greeting;
+    deck::TStringList UserLines;  // used only while FormCreate runs
+    int DeckFontSize = 0;
+
+    // --- Card display ---
+    void ShowCard();
+
+    // --- Navigation and reveal ---
+    void SusumeruClick();  // Next
+    void ModoruClick();    // Back
+    void Button3Click();   // Back, then focus to Susumeru
+    void K5Click();        // to the first question
+    void N4Click();        // random order on / off
+    void Button1Click();   // display switch
+    void K8Click();        // display switch (menu)
+    void MiruClick();      // show answer
+    void Button2Click();   // show explanation
+
+    // --- Deck editing ---
+    void SakujoClick();   // Memorised
+    void Button6Click();  // swap question and answer
+    void K3Click();       // Edit
+    void Add1Click();     // Add
+    void Change1Click();  // Change
+
+    // --- Auto-advance ---
+    void Timer1Timer();
+    void BitBtn2Click();
+    void N2Click();
+    void N3Click();
+
+    // The random step of the random order (used by Next and the tick).
+    void RandomStep();
+
+    const Controls& Ctl() const { return c_; }
+    IMessageBoxes& Messages() { return messages_; }
+    IRandom& Random() { return random_; }
+    const deck::LeadBytes& Lead() const { return lead_; }
+
+private:
+    Controls c_;
+    IMessageBoxes& messages_;
+    IRandom& random_;
+    const deck::LeadBytes& lead_;
+};
+
+}  // namespace study
