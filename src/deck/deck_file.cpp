@@ -32,11 +32,14 @@ std::string TStringList::FileText() const {
     return out;
 }
 
-void TStringList::LoadFromFile(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EFOpenError(path);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    lines_ = SplitFileText(bytes);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void TStringList::LoadFromFile(const std::string& path) {
+    lines_ = SplitFileText(ReadFileBytes(path));
 }
 
 void TStringList::SaveToFile(const std::string& path) const {

@@ -42,4 +42,8 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The whole file at `path` as bytes, read as LoadFromFile reads it (open
+// rules and errors included: EFOpenError when it cannot be opened or read).
+std::string ReadFileBytes(const std::string& path);
+
 }  // namespace deck

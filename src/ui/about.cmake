@@ -1,0 +1,1 @@
+# Sources of the About box and its link label (added to karteva_ui).

@@ -1,0 +1,1 @@
+# Tests of the About box and its link label.
