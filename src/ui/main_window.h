@@ -1,0 +1,74 @@
+// The main window: the Qt widgets of the study window, bound to the study
+// and app layers through their control and dialog interfaces.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "app/commands.h"
+#include "study/dialogs.h"
+#include "study/form1.h"
+#include "study/random.h"
+
+class QAbstractButton;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+
+namespace ui {
+
+class TAboutBox;
+
+// What the window needs from outside: the real dialogs at run time, scripted
+// ones in tests.
+struct WindowServices {
+    study::IMessageBoxes* Messages = nullptr;
+    app::IFileDialog* OpenDialog1 = nullptr;
+    app::IFileDialog* SaveDialog1 = nullptr;
+    app::IFontDialog* FontDialog1 = nullptr;
+    study::IRandom* Random = nullptr;  // null: the window's own StdRandom
+    std::string UserTxtFolder;         // empty: the working folder
+};
+
+// `TForm1`'s window, object name "Form1". Its controls carry the object
+// names of the design ("Memo1", "Susumeru", "K12", ...), so that tests and
+// the key dispatcher find them with findChild.
+class Form1Window : public QMainWindow, public app::IMainWindow {
+public:
+    // Builds the controls with their design states, then runs FormCreate
+    // through the guard (a failure there is shown and the window goes on).
+    explicit Form1Window(const WindowServices& services, QWidget* parent = nullptr);
+    ~Form1Window() override;
+
+    study::TForm1& Form();
+    app::FormCommands& Commands();
+
+    // The menu bar `MainMenu1`. Each item's QAction has the object name of
+    // the design and, where it has one, its shortcut as the property
+    // "karteva.shortcut" (a QKeySequence); no Qt shortcut is registered.
+    QMenuBar* MainMenu1() const;
+    // The Tab stops in order (Yomikomi, Susumeru, Button2, Miru, Sakujo,
+    // Hozon, Memo1, Memo2, Memo3).
+    QList<QWidget*> TabStops() const;
+    // `Susumeru`, the default button of the window.
+    QPushButton* DefaultButton() const;
+    // `Sakujo`, pressed by Alt+Q and by Q alone on a button.
+    QAbstractButton* SakujoButton() const;
+    // `Timer1`, ticking every 1000 ms from creation.
+    QTimer* Timer1() const;
+
+    // The About box that K7Click shows (created by start-up after this window).
+    void SetAboutBox(TAboutBox* box);
+    void K7Click();
+
+    // app::IMainWindow: closes the window, which ends the program.
+    void Close() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace ui
