@@ -1,1 +1,192 @@
-// (Placeholder.)
+#include "app/commands.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/texts.h"
+#include "deck/codec.h"
+#include "deck/errors.h"
+#include "deck/numbers.h"
+
+namespace app {
+namespace {
+
+// Deck font sizes (header line 3, in points) that Load applies.
+constexpr int kMinDeckFontSize = 9;
+constexpr int kMaxDeckFontSize = 28;
+// Box 2 shows the answer this many points smaller than the question.
+constexpr int kAnswerSizeStep = 2;
+
+// An entry of that name that is not a folder. A link counts by what it
+// points to; a link that leads nowhere (dangling, or a loop) is still an
+// entry, and opening it then reports the error.
+bool FileExists(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(entry)) return false;
+    const fs::file_status target = fs::status(path, ec);
+    return ec || !fs::is_directory(target);
+}
+
+void SetFontHeight(study::IBox& box, int pixels) {
+    study::FontSpec font = box.Font();
+    font.height = pixels;
+    box.SetFont(font);
+}
+
+void SetFontColor(study::IBox& box, std::uint32_t color) {
+    study::FontSpec font = box.Font();
+    font.color = color;
+    box.SetFont(font);
+}
+
+}  // namespace
+
+study::FontSpec DefaultDialogFont() {
+    study::FontSpec font;
+    font.face = study::kDefaultFace;
+    font.height = 12;
+    font.pitch = study::Pitch::Default;
+    font.bold = false;
+    font.italic = false;
+    font.underline = false;
+    font.strikeOut = false;
+    font.color = study::color::kWindowText;
+    font.charset = study::kCharsetShiftJis;
+    return font;
+}
+
+FormCommands::FormCommands(study::TForm1& form, const Services& services)
+    : f_(form), s_(services), dialogFont_(DefaultDialogFont()) {}
+
+std::string FormCommands::UserTxtPath() const {
+    if (s_.UserTxtFolder.empty()) return kUserTxtName;
+    return (std::filesystem::path(s_.UserTxtFolder) / kUserTxtName).string();
+}
+
+void FormCommands::FormCreate() {
+    f_.Deck.Clear();
+    f_.UserLines.Clear();
+    // UserLines lives only while this runs, also when user.txt fails it.
+    struct DiscardUserLines {
+        deck::TStringList& lines;
+        ~DiscardUserLines() { lines.Clear(); }
+    } discard{f_.UserLines};
+
+    const std::string path = UserTxtPath();
+    if (FileExists(path)) {
+        try {
+            f_.UserLines.LoadFromFile(path);
+        } catch (const deck::EFOpenError&) {
+            // The user knows the file as "user.txt", wherever it was looked up.
+            throw deck::EFOpenError(kUserTxtName);
+        }
+        if (f_.UserLines.Get(1) == deck::IntToStr(kUserTxtMarker)) {
+            f_.BaseCaption = f_.UserLines.Get(0);
+            f_.Greeting = f_.UserLines.Get(2);
+        } else {
+            f_.BaseCaption = text::kCaptionUserTxt;
+            f_.Greeting = text::kGreeting;
+        }
+    } else {
+        f_.BaseCaption = text::kCaptionNoUserTxt;
+        f_.Greeting = text::kGreeting;
+    }
+
+    f_.Random().Seed(static_cast<std::uint32_t>(s_.Clock()));
+    f_.RandomOrder = 0;
+    f_.DeckFileName.clear();
+
+    const study::Controls& c = f_.Ctl();
+    c.Form1->SetCaption(f_.BaseCaption);
+    c.Memo1->SetText(f_.Greeting);
+    c.BitBtn2->SetEnabled(false);
+
+    f_.Deck.Add("");
+    f_.Deck.Add("0");
+    f_.Deck.Add("");
+}
+
+bool FormCommands::OpenDeck() {
+    for (;;) {
+        if (s_.OpenDialog1 == nullptr) return false;
+        std::optional<std::string> chosen = s_.OpenDialog1->Execute(f_.DeckFileName);
+        if (!chosen) return false;
+        f_.DeckFileName = *chosen;
+        try {
+            f_.Deck.LoadFromFile(f_.DeckFileName);
+            return true;
+        } catch (const deck::EFOpenError& e) {
+            // The message as it is: this box adds no full stop.
+            if (f_.Messages().RetryCancel(e.Message(), text::kRetryCaption) != study::Answer::Retry) {
+                return false;
+            }
+        }
+    }
+}
+
+void FormCommands::ShowPathInCaption() {
+    f_.Ctl().Form1->SetCaption(f_.BaseCaption + text::kPathSeparator +
+                               deck::NativeToCp932(f_.DeckFileName));
+}
+
+void FormCommands::YomikomiClick() {
+    if (!OpenDeck()) return;
+    const study::Controls& c = f_.Ctl();
+
+    f_.DeckFontSize = deck::ParseCount(f_.Deck.Get(2));
+    if (f_.DeckFontSize >= kMinDeckFontSize && f_.DeckFontSize <= kMaxDeckFontSize) {
+        SetFontHeight(*c.Memo1, study::PointsToPixels(f_.DeckFontSize));
+        SetFontHeight(*c.Memo2, study::PointsToPixels(f_.DeckFontSize - kAnswerSizeStep));
+    }
+
+    f_.CardIndex = 0;
+    f_.QuestionNo = 0;
+    f_.QuestionNoText = "0";
+    ShowPathInCaption();
+    c.Panel4->SetCaption(f_.Deck.Get(0));
+    SetFontColor(*c.Memo1, study::color::kBlack);
+
+    c.Susumeru->SetEnabled(true);
+    c.Button3->SetEnabled(true);
+    c.Sakujo->SetEnabled(true);
+    c.BitBtn2->SetEnabled(true);
+    c.Modoru->SetEnabled(true);
+    c.N2->SetEnabled(true);
+    c.N3->SetEnabled(true);
+
+    f_.DisplayMode = study::ModeQuestion;
+    f_.ShowCard();
+    study::FocusTo(*c.Miru);
+}
+
+void FormCommands::HozonClick() {
+    if (f_.Deck.Count() <= 0) return;
+    if (s_.SaveDialog1 == nullptr) return;
+    std::optional<std::string> chosen = s_.SaveDialog1->Execute(f_.DeckFileName);
+    if (!chosen) return;
+    f_.DeckFileName = *chosen;
+    ShowPathInCaption();
+    f_.Deck.SaveToFile(f_.DeckFileName);
+}
+
+void FormCommands::TojiruClick() {
+    if (s_.MainWindow != nullptr) s_.MainWindow->Close();
+}
+
+void FormCommands::K10Click() { ChooseFont(*f_.Ctl().Memo1); }
+void FormCommands::K11Click() { ChooseFont(*f_.Ctl().Memo2); }
+void FormCommands::K1Click() { ChooseFont(*f_.Ctl().Memo3); }
+
+void FormCommands::ChooseFont(study::IBox& box) {
+    if (s_.FontDialog1 == nullptr) return;
+    std::optional<study::FontSpec> chosen = s_.FontDialog1->Execute(dialogFont_);
+    if (!chosen) return;
+    dialogFont_ = *chosen;
+    box.SetFont(dialogFont_);
+}
+
+}  // namespace app

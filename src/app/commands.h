@@ -71,6 +71,10 @@ public:
 private:
     void ChooseFont(study::IBox& box);
     std::string UserTxtPath() const;
+    // Load's dialog and retry loop: true once a file was read into Deck.
+    bool OpenDeck();
+    // Window caption <- BaseCaption + " - " + DeckFileName.
+    void ShowPathInCaption();
 
     study::TForm1& f_;
     Services s_;

@@ -1,0 +1,181 @@
+// The window's controls as plain values, for running the study commands
+// without a window. Each control keeps exactly what the interfaces of
+// controls.h expose, plus setters a driver needs (a button's enabled state,
+// the seconds box's text) and the name of the control that has the focus.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deck/lead_bytes.h"
+#include "study/controls.h"
+#include "study/font.h"
+
+namespace study {
+
+// Which control has the keyboard focus, by name; shared by the controls of
+// one window.
+class FocusTracker {
+public:
+    const std::string& Focused() const { return focused_; }
+    void Take(const std::string& name) { focused_ = name; }
+
+private:
+    std::string focused_;
+};
+
+class PlainWindow final : public IWindow {
+public:
+    std::string Caption() const override { return caption_; }
+    void SetCaption(const std::string& s) override { caption_ = s; }
+
+private:
+    std::string caption_;
+};
+
+// A multi-line box. The whole text has CR LF between lines; the displayed
+// lines are the text cut at each CR LF and, with a wrap width, each of those
+// cut again after at most that many bytes (a two-byte character is never
+// split). The empty line after a final CR LF is not counted.
+class PlainBox final : public IBox {
+public:
+    explicit PlainBox(std::string name = "", FocusTracker* focus = nullptr,
+                      const deck::LeadBytes& lead = deck::SystemLeadBytes());
+
+    // Appends `line` + CR LF, or CR LF + `line` when the last line holds text
+    // without a final break.
+    void AppendLine(const std::string& line) override;
+    int LineCount() const override;
+    // At most deck::kMaxLineRead bytes of displayed line i; empty when there
+    // is no line i.
+    std::string Line(int i) const override;
+
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& s) override;
+    bool Visible() const override { return visible_; }
+    void SetVisible(bool v) override { visible_ = v; }
+    FontSpec Font() const override { return font_; }
+    void SetFont(const FontSpec& f) override { font_ = f; }
+
+    bool Enabled() const override { return enabled_; }
+    void SetFocus() override;
+
+    void SetEnabled(bool e) { enabled_ = e; }
+    // Width of the box in bytes; 0 means no wrapping.
+    void SetWrapWidth(std::size_t bytes);
+    std::size_t WrapWidth() const { return wrapWidth_; }
+    // Every displayed line whole, without the read limit of Line().
+    const std::vector<std::string>& DisplayedLines() const;
+    const std::string& Name() const { return name_; }
+
+private:
+    void Invalidate() { linesValid_ = false; }
+
+    std::string name_;
+    FocusTracker* focus_;
+    const deck::LeadBytes& lead_;
+    std::string text_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    FontSpec font_;
+    std::size_t wrapWidth_ = 0;
+    mutable std::vector<std::string> lines_;
+    mutable bool linesValid_ = true;
+};
+
+class PlainLabel final : public ILabel {
+public:
+    std::string Caption() const override { return caption_; }
+    void SetCaption(const std::string& s) override { caption_ = s; }
+
+private:
+    std::string caption_;
+};
+
+class PlainButton final : public IButton {
+public:
+    explicit PlainButton(std::string name = "", FocusTracker* focus = nullptr)
+        : name_(std::move(name)), focus_(focus) {}
+
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool e) override { enabled_ = e; }
+    // Records the focus even on a disabled button, so that a command that
+    // skips the enabled check shows up in a test.
+    void SetFocus() override;
+    std::string Caption() const override { return caption_; }
+    void SetCaption(const std::string& s) override { caption_ = s; }
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    FocusTracker* focus_;
+    bool enabled_ = true;
+    std::string caption_;
+};
+
+class PlainMenuItem final : public IMenuItem {
+public:
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool e) override { enabled_ = e; }
+    bool Checked() const override { return checked_; }
+    void SetChecked(bool c) override { checked_ = c; }
+
+private:
+    bool enabled_ = true;
+    bool checked_ = false;
+};
+
+class PlainTextField final : public ITextField {
+public:
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& s) { text_ = s; }
+
+private:
+    std::string text_;
+};
+
+// One of each control the study logic reaches, with the values of the
+// window's design: the captions and texts it opens with, the design fonts of
+// the three boxes, and the enabled states before start-up runs.
+struct PlainControls {
+    PlainControls();
+    PlainControls(const PlainControls&) = delete;
+    PlainControls& operator=(const PlainControls&) = delete;
+
+    // The interface pointers, for TForm1.
+    Controls Bind();
+    // Name of the control that last took the focus; empty when none has.
+    const std::string& Focused() const { return focus.Focused(); }
+
+    FocusTracker focus;
+    PlainWindow Form1;
+    PlainBox Memo1{"Memo1", &focus};
+    PlainBox Memo2{"Memo2", &focus};
+    PlainBox Memo3{"Memo3", &focus};
+    PlainLabel Label4;
+    PlainLabel nmon;
+    PlainLabel kmon;
+    PlainLabel zmon;
+    PlainLabel Panel4;
+    PlainButton Susumeru{"Susumeru", &focus};
+    PlainButton Miru{"Miru", &focus};
+    PlainButton Button2{"Button2", &focus};
+    PlainButton Button3{"Button3", &focus};
+    PlainButton Sakujo{"Sakujo", &focus};
+    PlainButton BitBtn2{"BitBtn2", &focus};
+    PlainMenuItem Modoru;
+    PlainMenuItem N2;
+    PlainMenuItem N3;
+    PlainMenuItem N4;
+    PlainTextField ComboBox1;
+};
+
+// The design fonts of the boxes: "ＭＳ Ｐゴシック", Shift-JIS character set.
+// Box 1: 21 px, green, bold. Box 2: 16 px, maroon. Box 3: 16 px, navy.
+FontSpec DesignFontMemo1();
+FontSpec DesignFontMemo2();
+FontSpec DesignFontMemo3();
+
+}  // namespace study
