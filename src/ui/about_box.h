@@ -2,12 +2,51 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "study/dialogs.h"
 
+class QCloseEvent;
+class QKeyEvent;
+
 namespace ui {
+
+// The program's own settings shown in the box.
+namespace about {
+
+// The notice of the `Copyright` label.
+inline constexpr const char kCopyrightNotice[] = "Copyright (C) 2026 Karteva developers";
+// The web address that `URLLabel1` shows and opens (a reserved example
+// domain until the program has a page of its own).
+inline constexpr const char kWebAddress[] = "https://karteva.example/";
+// The application icon, a resource of the program.
+inline constexpr const char kIconResource[] = ":/karteva/icons/karteva.png";
+
+// The most text, in bytes with CR LF line ends, that the box's text area
+// takes. The text area itself has no limit; this one keeps a stray huge
+// user.txt from freezing start-up while leaving room for any real one.
+inline constexpr std::size_t kMemoTextLimit = std::size_t{1} << 20;
+
+}  // namespace about
+
+// What the box's text area shows (code-page-932 text with CR LF line ends):
+// the whole of user.txt in `userTxtFolder` (empty: the working folder) up to
+// its first NUL byte, every lone CR and lone LF made CR LF; without the file,
+// the single line "「user.txt」 を削除しちゃったね。". Raises EFOpenError
+// naming "user.txt" when the file is there but cannot be read, and
+// "文字列の大きさが ﾒﾓ の制限を越えました" when the text is larger than
+// about::kMemoTextLimit.
+std::string AboutMemoText(const std::string& userTxtFolder);
+
+// `text` up to its first NUL byte, with every lone CR and every lone LF made
+// CR LF.
+std::string MemoLineBreaks(const std::string& text);
+
+// The application icon (for the window system as well).
+QIcon ApplicationIcon();
 
 class TAboutBox : public QDialog {
 public:
@@ -20,9 +59,24 @@ public:
 
     // Shows the box without blocking the main window; brings it to the front
     // when it is already visible (the main window's K7Click calls this).
+    // Centred on the screen the first time; afterwards where it was left.
     void K7Show();
 
+    // OKButton: hides the box, then shows the main window and brings it to
+    // the front.
+    void OKButtonClick();
+
+protected:
+    // Escape does nothing here: no button of the box answers it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The title bar's close button only hides the box.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Fills the text area from user.txt; runs once, from the constructor.
+    void FormCreate();
+    void CentreOnScreen();
+
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -1,0 +1,311 @@
+#include "ui/about_box.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMargins>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextOption>
+#include <filesystem>
+#include <system_error>
+
+#include "app/commands.h"
+#include "app/error_box.h"
+#include "deck/errors.h"
+#include "deck/string_list.h"
+#include "study/font.h"
+#include "ui/fonts.h"
+#include "ui/text_bridge.h"
+#include "ui/url_label.h"
+
+namespace ui {
+namespace {
+
+namespace text {
+// The text area's line when there is no user.txt:
+// 「user.txt」 を削除しちゃったね。
+constexpr const char kNoUserTxt[] =
+    "\x81uuser.txt\x81v \x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xBF\x82\xE1\x82\xC1\x82\xBD\x82\xCB"
+    "\x81" "B";
+// user.txt is larger than the text area takes:
+// 文字列の大きさが ﾒﾓ の制限を越えました
+constexpr const char kMemoTooLarge[] =
+    "\x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xAA \xD2\xD3 \x82\xCC\x90\xA7"
+    "\x8C\xC0\x82\xF0\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD";
+// The text area's text in the design, until FormCreate replaces it.
+constexpr const char kMemoDesignText[] = "Memo1";
+}  // namespace text
+
+// The box's look. Positions are those of a screen of 96 pixels per inch,
+// font sizes character heights in pixels.
+struct Place {
+    int left, top, width, height;
+};
+
+constexpr int kClientWidth = 335;
+constexpr int kClientHeight = 257;
+constexpr int kDialogFontPixels = 12;
+
+constexpr Place kPanel1{8, 8, 321, 219};
+constexpr Place kProgramIcon{8, 8, 32, 32};
+constexpr Place kProductName{91, 8, 128, 13};
+constexpr Place kVersion{115, 24, 71, 13};
+constexpr Place kCopyright{56, 39, 139, 13};
+constexpr Place kURLLabel1{59, 56, 213, 12};
+constexpr Place kMemo1{7, 73, 306, 138};
+constexpr Place kOKButton{123, 232, 75, 22};
+
+constexpr std::uint32_t kProductNameColor = study::color::kGreen;
+constexpr std::uint32_t kVersionColor = study::color::kNavy;
+constexpr std::uint32_t kCopyrightColor = study::color::kBlack;
+constexpr std::uint32_t kURLLabel1Color = study::color::kMaroon;
+constexpr std::uint32_t kMemo1Color = study::color::kBlack;
+
+void PlaceAt(QWidget* w, const Place& p) { w->setGeometry(p.left, p.top, p.width, p.height); }
+
+void SetTextColor(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, ToQColor(rgb));
+    p.setColor(QPalette::Inactive, role, ToQColor(rgb));
+    w->setPalette(p);
+}
+
+// A one-line label at its place, as wide and high as its text.
+void SetUpLabel(QLabel* label, const char* name, const QString& caption, const Place& place,
+                const QFont& font, std::uint32_t color) {
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    SetTextColor(label, QPalette::WindowText, color);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setText(caption);
+    PlaceAt(label, place);
+    label->resize(label->sizeHint());
+}
+
+// An entry of that name that is not a folder. A link counts by what it
+// points to; one that leads nowhere (dangling, or a loop) is still an entry,
+// and reading it then reports the error.
+bool IsFileEntry(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(entry)) return false;
+    const fs::file_status target = fs::status(path, ec);
+    return ec || !fs::is_directory(target);
+}
+
+std::string UserTxtPath(const std::string& folder) {
+    if (folder.empty()) return app::kUserTxtName;
+    return (std::filesystem::path(folder) / app::kUserTxtName).string();
+}
+
+// The text area's CR LF text as Qt's lines.
+QString DisplayText(const std::string& cp932) {
+    QString s = FromCp932(cp932);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+}  // namespace
+
+std::string MemoLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\0') break;
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < n && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string AboutMemoText(const std::string& userTxtFolder) {
+    const std::string path = UserTxtPath(userTxtFolder);
+    if (!IsFileEntry(path)) return text::kNoUserTxt;
+    std::string bytes;
+    try {
+        bytes = deck::ReadFileBytes(path);
+    } catch (const deck::EFOpenError&) {
+        // The user knows the file as "user.txt", wherever it was looked up.
+        throw deck::EFOpenError(app::kUserTxtName);
+    }
+    std::string memo = MemoLineBreaks(bytes);
+    if (memo.size() > about::kMemoTextLimit) throw deck::EError(text::kMemoTooLarge);
+    return memo;
+}
+
+QIcon ApplicationIcon() { return QIcon(QLatin1String(about::kIconResource)); }
+
+struct TAboutBox::Impl {
+    Impl(study::IMessageBoxes& m, const std::string& folder, QWidget* main)
+        : messages(m), userTxtFolder(folder), mainWindow(main) {}
+
+    study::IMessageBoxes& messages;
+    std::string userTxtFolder;
+    QPointer<QWidget> mainWindow;
+    bool shownBefore = false;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Copyright = nullptr;
+    TURLLabel* URLLabel1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* OKButton = nullptr;
+};
+
+TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtFolder,
+                     QWidget* mainWindow)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      d_(std::make_unique<Impl>(messages, userTxtFolder, mainWindow)) {
+    InstallFaceSubstitutes();
+
+    setObjectName(QStringLiteral("AboutBox"));
+    // ﾊﾞｰｼﾞｮﾝ情報 (half-width katakana)
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowIcon(ApplicationIcon());
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(WindowFaceFont(kDialogFontPixels));
+    setSizeGripEnabled(false);
+    // An open About box never keeps the program alive once the main window
+    // has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* panel = new QFrame(this);
+    d_->Panel1 = panel;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    // One pixel lowered outside, one pixel raised inside.
+    panel->setFrameShape(QFrame::Box);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    PlaceAt(panel, kPanel1);
+
+    d_->ProgramIcon = new QLabel(panel);
+    d_->ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    d_->ProgramIcon->setScaledContents(true);
+    d_->ProgramIcon->setPixmap(QPixmap(QLatin1String(about::kIconResource)));
+    PlaceAt(d_->ProgramIcon, kProgramIcon);
+
+    d_->ProductName = new QLabel(panel);
+    SetUpLabel(d_->ProductName, "ProductName", QStringLiteral("☆Karteva"), kProductName,
+               WindowFaceFont(13, true), kProductNameColor);
+    d_->Version = new QLabel(panel);
+    SetUpLabel(d_->Version, "Version", QStringLiteral("Version 1.04"), kVersion,
+               WindowFaceFont(13), kVersionColor);
+    d_->Copyright = new QLabel(panel);
+    SetUpLabel(d_->Copyright, "Copyright", QString::fromUtf8(about::kCopyrightNotice), kCopyright,
+               WindowFaceFont(13, false, true), kCopyrightColor);
+
+    d_->URLLabel1 = new TURLLabel(panel);
+    SetUpLabel(d_->URLLabel1, "URLLabel1", QString::fromUtf8(about::kWebAddress), kURLLabel1,
+               WindowFaceFont(12), kURLLabel1Color);
+    d_->URLLabel1->SetExecutable(true);
+
+    d_->Memo1 = new QPlainTextEdit(panel);
+    QPlainTextEdit* memo = d_->Memo1;
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setFont(WindowFaceFont(12));
+    SetTextColor(memo, QPalette::Text, kMemo1Color);
+    memo->setFrameShape(QFrame::StyledPanel);
+    memo->setFrameShadow(QFrame::Sunken);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Tab leaves the text area for OKButton.
+    memo->setTabChangesFocus(true);
+    memo->setPlainText(QLatin1String(text::kMemoDesignText));
+    PlaceAt(memo, kMemo1);
+
+    d_->OKButton = new QPushButton(QStringLiteral("OK"), this);
+    d_->OKButton->setObjectName(QStringLiteral("OKButton"));
+    d_->OKButton->setDefault(true);
+    PlaceAt(d_->OKButton, kOKButton);
+    connect(d_->OKButton, &QPushButton::clicked, this,
+            [this] { app::Guarded(d_->messages, [this] { OKButtonClick(); }); });
+
+    setTabOrder(memo, d_->OKButton);
+    // The first showing starts in the text area.
+    memo->setFocus();
+
+    app::Guarded(d_->messages, [this] { FormCreate(); });
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::FormCreate() {
+    d_->Memo1->setPlainText(DisplayText(AboutMemoText(d_->userTxtFolder)));
+}
+
+void TAboutBox::K7Show() {
+    if (!d_->shownBefore) {
+        CentreOnScreen();
+        d_->shownBefore = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TAboutBox::OKButtonClick() {
+    hide();
+    if (QWidget* main = d_->mainWindow) {
+        main->show();
+        main->raise();
+        main->activateWindow();
+    }
+}
+
+void TAboutBox::CentreOnScreen() {
+    QScreen* screen = d_->mainWindow ? d_->mainWindow->screen() : this->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    // The window frame is not known before the first showing: take the one
+    // the window system gave the main window.
+    QMargins frame;
+    if (const QWidget* main = d_->mainWindow; main != nullptr && main->isVisible()) {
+        const QRect outer = main->frameGeometry();
+        const QRect inner = main->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    // move() places the frame's top-left corner.
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::closeEvent(QCloseEvent* event) {
+    hide();
+    event->accept();
+}
+
+}  // namespace ui
