@@ -22,8 +22,9 @@ void SplitToBox(const std::string& field, ILineBox& box, const LeadBytes& lead) 
 }
 
 std::string JoinBox(const ILineBox& box) {
-    std::string field = box.Line(0);
     const int n = box.LineCount();
+    if (n <= 0) return std::string();
+    std::string field = box.Line(0);
     for (int i = 1; i < n; ++i) {
         field += '|';
         field += box.Line(i);

@@ -1,25 +1,233 @@
-// Code page 932 and Unicode. (First version: to be replaced by the lossless
-// iconv conversion.)
+// Code page 932 and Unicode, through glibc's iconv ("CP932": the code page
+// with its NEC and IBM rows, 0x5C as "\" and 0x7E as "~"). Each thread opens
+// its converters once and keeps them; whole strings go through one iconv
+// call, and only the places that do not convert are handled byte by byte.
 #include "deck/codec.h"
 
-namespace deck {
+#include <iconv.h>
 
-std::u16string DecodeCp932(std::string_view bytes) {
+#include <cerrno>
+#include <cstring>
+
+namespace deck {
+namespace {
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr const char* kUtf16 = "UTF-16BE";
+#else
+constexpr const char* kUtf16 = "UTF-16LE";
+#endif
+constexpr const char* kCp932 = "CP932";
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != kNoConverter) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Ok() const { return cd_ != kNoConverter; }
+
+    // Converts from `in` into `out` as far as it can. Returns 0 when all input
+    // is done, else the errno that stopped it (EILSEQ, EINVAL or E2BIG).
+    int Run(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) const {
+        char* src = const_cast<char*>(in);  // iconv's signature; it does not write
+        const std::size_t r = ::iconv(cd_, &src, &inLeft, &out, &outLeft);
+        in = src;
+        if (r != static_cast<std::size_t>(-1)) return 0;
+        const int e = errno;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return e;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+struct ThreadConverters {
+    Converter decode{kUtf16, kCp932};
+    Converter encode{kCp932, kUtf16};
+    Converter native{kCp932, "UTF-8"};
+};
+
+const ThreadConverters& Converters() {
+    thread_local const ThreadConverters converters;
+    return converters;
+}
+
+bool IsRaw(char16_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Length of the well-formed UTF-8 sequence at `p`, or 1 when it is not one.
+std::size_t Utf8Length(const unsigned char* p, std::size_t left) {
+    auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
+    const unsigned char b = p[0];
+    if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 1;
+    if (b >= 0xE0 && b <= 0xEF) {
+        const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+        return cont(1, lo, hi) && cont(2) ? 3 : 1;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
+        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 1;
+    }
+    return 1;
+}
+
+// Without iconv (a system without its conversion modules) ASCII still
+// converts and every other byte travels as a raw code point.
+std::u16string DecodeWithoutIconv(std::string_view bytes) {
     std::u16string out;
+    out.reserve(bytes.size());
     for (unsigned char b : bytes) out += b < 0x80 ? char16_t(b) : char16_t(kRawByteBase + b);
     return out;
 }
 
-std::string EncodeCp932(std::u16string_view text) {
+std::string EncodeWithoutIconv(std::u16string_view text) {
     std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) out += char(c);
-        else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) out += char(c - kRawByteBase);
-        else out += '?';
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (IsRaw(c)) out += static_cast<char>(c - kRawByteBase);
+        else {
+            out += '?';
+            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        }
     }
     return out;
 }
 
-std::string NativeToCp932(std::string_view native) { return std::string(native); }
+std::string NativeWithoutIconv(std::string_view native) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(native.data());
+    for (std::size_t i = 0; i < native.size();) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+        } else {
+            out += '?';
+            i += Utf8Length(p + i, native.size() - i);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string DecodeCp932(std::string_view bytes) {
+    const Converter& cv = Converters().decode;
+    if (!cv.Ok()) return DecodeWithoutIconv(bytes);
+    // Every character of the code page is one UTF-16 unit from one or two
+    // bytes, and a raw byte is one unit: the text never outgrows the bytes.
+    std::u16string out(bytes.size(), u'\0');
+    const char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char* o = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    while (inLeft > 0) {
+        const int e = cv.Run(in, inLeft, o, outLeft);
+        if (e == 0) break;
+        if (e == E2BIG || outLeft < sizeof(char16_t)) {
+            const std::size_t used = static_cast<std::size_t>(o - reinterpret_cast<char*>(out.data()));
+            out.resize(out.size() + inLeft + 1);
+            o = reinterpret_cast<char*>(out.data()) + used;
+            outLeft = out.size() * sizeof(char16_t) - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: the byte at `in` starts no character here.
+        const char16_t raw = static_cast<char16_t>(kRawByteBase + static_cast<unsigned char>(*in));
+        std::memcpy(o, &raw, sizeof raw);
+        o += sizeof raw;
+        outLeft -= sizeof raw;
+        ++in;
+        --inLeft;
+    }
+    out.resize(static_cast<std::size_t>(o - reinterpret_cast<char*>(out.data())) / sizeof(char16_t));
+    return out;
+}
+
+std::string EncodeCp932(std::u16string_view text) {
+    const Converter& cv = Converters().encode;
+    if (!cv.Ok()) return EncodeWithoutIconv(text);
+    // At most two bytes for each unit.
+    std::string out(text.size() * 2, '\0');
+    const char* in = reinterpret_cast<const char*>(text.data());
+    std::size_t inLeft = text.size() * sizeof(char16_t);
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        const int e = cv.Run(in, inLeft, o, outLeft);
+        if (e == 0) break;
+        if (e == E2BIG || outLeft == 0) {
+            const std::size_t used = static_cast<std::size_t>(o - out.data());
+            out.resize(out.size() + inLeft + 2);
+            o = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: a raw byte, or a character the code page cannot
+        // hold (a surrogate pair counts as one), or a stray surrogate.
+        char16_t c;
+        std::memcpy(&c, in, sizeof c);
+        std::size_t units = 1;
+        if (IsRaw(c)) {
+            *o = static_cast<char>(c - kRawByteBase);
+        } else {
+            *o = '?';
+            if (IsHighSurrogate(c) && inLeft >= 2 * sizeof(char16_t)) {
+                char16_t next;
+                std::memcpy(&next, in + sizeof c, sizeof next);
+                if (IsLowSurrogate(next)) units = 2;
+            }
+        }
+        ++o;
+        --outLeft;
+        in += units * sizeof(char16_t);
+        inLeft -= units * sizeof(char16_t);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string NativeToCp932(std::string_view native) {
+    const Converter& cv = Converters().native;
+    if (!cv.Ok()) return NativeWithoutIconv(native);
+    // A code page 932 character never takes more bytes than its UTF-8 form.
+    std::string out(native.size(), '\0');
+    const char* in = native.data();
+    std::size_t inLeft = native.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        const int e = cv.Run(in, inLeft, o, outLeft);
+        if (e == 0) break;
+        if (e == E2BIG || outLeft == 0) {
+            const std::size_t used = static_cast<std::size_t>(o - out.data());
+            out.resize(out.size() + inLeft + 2);
+            o = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // A character the code page cannot hold, or bytes that are no UTF-8;
+        // a sequence cut off at the end is one "?".
+        const std::size_t skip =
+            e == EINVAL ? inLeft : Utf8Length(reinterpret_cast<const unsigned char*>(in), inLeft);
+        *o++ = '?';
+        --outLeft;
+        in += skip;
+        inLeft -= skip;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
 
 }  // namespace deck

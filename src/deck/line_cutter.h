@@ -1,0 +1,103 @@
+// Cutting deck file bytes into lines, a piece of the file at a time.
+// Internal to the deck layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace deck::detail {
+
+// Bit i is set when byte i of the n <= 64 bytes at p is CR, LF or NUL.
+inline std::uint64_t LineEndMask(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    if (n == 64) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i nul = _mm_setzero_si128();
+        std::uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                             _mm_cmpeq_epi8(v, nul));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+        }
+        return mask;
+    }
+#endif
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') mask |= std::uint64_t{1} << i;
+    return mask;
+}
+
+// Feeds file bytes, in pieces of any size, through the deck file's line
+// rules and reports the lines to a sink:
+//   sink.Piece(p, n)  part of the current line (n > 0); more follows;
+//   sink.Line(p, n)   the rest of the current line (n may be 0); it ends here.
+// A line runs up to the next CR, LF or NUL; after it one CR is skipped, then
+// one LF. NUL ends the text. No empty line follows a final line break.
+//
+// The bytes are looked at 64 at a time: one mask of their line ends, whose
+// set bits are then taken in turn.
+template <class Sink>
+class LineCutter {
+public:
+    explicit LineCutter(Sink& sink) : sink_(sink) {}
+
+    // Returns false once a NUL has ended the text; later bytes are ignored.
+    bool Feed(const char* data, std::size_t n) {
+        if (ended_) return false;
+        std::size_t pos = 0;  // first byte of the current line not yet reported
+        if (skipLf_ && n > 0) {
+            skipLf_ = false;
+            if (data[0] == '\n') pos = 1;
+        }
+        for (std::size_t block = 0; block < n; block += 64) {
+            const std::size_t len = n - block < 64 ? n - block : 64;
+            for (std::uint64_t mask = LineEndMask(data + block, len); mask != 0; mask &= mask - 1) {
+                const std::size_t q = block + static_cast<std::size_t>(__builtin_ctzll(mask));
+                if (q < pos) continue;  // the LF of a CR LF
+                const char c = data[q];
+                if (c == '\0') {
+                    if (q > pos) {
+                        sink_.Piece(data + pos, q - pos);
+                        open_ = true;
+                    }
+                    Finish();
+                    ended_ = true;
+                    return false;
+                }
+                sink_.Line(data + pos, q - pos);
+                open_ = false;
+                pos = q + 1;
+                if (c == '\r') {
+                    if (pos == n) skipLf_ = true;
+                    else if (data[pos] == '\n') ++pos;
+                }
+            }
+        }
+        if (pos < n) {
+            sink_.Piece(data + pos, n - pos);
+            open_ = true;
+        }
+        return true;
+    }
+
+    // The end of the bytes: a last line without a line break is a line.
+    void Finish() {
+        if (open_) sink_.Line(nullptr, 0);
+        open_ = false;
+    }
+
+private:
+    Sink& sink_;
+    bool open_ = false;   // bytes of an unfinished line have been reported
+    bool skipLf_ = false; // the last piece ended with the CR that ended a line
+    bool ended_ = false;  // a NUL has ended the text
+};
+
+}  // namespace deck::detail

@@ -1,0 +1,134 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
+#include "deck/errors.h"
+
+namespace deck_test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = fs::temp_directory_path() /
+            ("karteva-deck-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
+             std::to_string(counter++));
+    fs::create_directory(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // A test may have left a folder without write permission.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->symlink_status(ec).type() == fs::file_type::directory)
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::vector<std::string> TempDir::Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("test could not create " + path);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("test could not write " + path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+std::string ReadBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) throw std::runtime_error("test could not read " + path);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+mode_t PermissionBits(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("test could not stat " + path);
+    return st.st_mode & 07777;
+}
+
+Outcome Catch(const std::function<void()>& fn) {
+    try {
+        fn();
+        return Outcome::kDone;
+    } catch (const deck::EFOpenError&) {
+        return Outcome::kOpenError;
+    } catch (const deck::EFCreateError&) {
+        return Outcome::kCreateError;
+    } catch (const deck::EWriteError&) {
+        return Outcome::kWriteError;
+    } catch (const deck::EListError&) {
+        return Outcome::kListError;
+    } catch (...) {
+        return Outcome::kOther;
+    }
+}
+
+Outcome RunInChild(const std::function<void()>& setup, const std::function<void()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int code = static_cast<int>(Outcome::kOther) + 1;  // set-up failed
+        try {
+            setup();
+            code = static_cast<int>(Catch(fn));
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > static_cast<int>(Outcome::kOther))
+        throw std::runtime_error("child process failed to run the test code");
+    return static_cast<Outcome>(WEXITSTATUS(status));
+}
+
+Outcome RunUnprivileged(const std::function<void()>& fn) {
+    if (::geteuid() != 0) return Catch(fn);
+    return RunInChild(
+        [] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0)
+                throw std::runtime_error("cannot drop privileges");
+        },
+        fn);
+}
+
+}  // namespace deck_test

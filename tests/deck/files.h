@@ -1,0 +1,54 @@
+// Test helpers for the deck tests: a temporary folder, whole-file reads and
+// writes that do not go through the code under test, and running a piece of
+// code as an unprivileged user.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace deck_test {
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+mode_t PermissionBits(const std::string& path);
+
+// What a piece of code run by RunAs ended with.
+enum class Outcome { kDone = 0, kOpenError, kCreateError, kWriteError, kListError, kOther };
+
+// Runs `fn` and tells how it ended: normally or by one of the deck's errors.
+Outcome Catch(const std::function<void()>& fn);
+
+// Runs `fn` as the user "nobody" in a child process when the tests run as
+// root (root ignores permission bits), or directly otherwise.
+Outcome RunUnprivileged(const std::function<void()>& fn);
+
+// Runs `fn` in a child process (for process-wide limits such as
+// RLIMIT_FSIZE) after `setup` has run there.
+Outcome RunInChild(const std::function<void()>& setup, const std::function<void()>& fn);
+
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNoGroup = 65534;
+
+}  // namespace deck_test
