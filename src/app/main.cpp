@@ -1,9 +1,21 @@
-// (Placeholder: start-up is being written.)
+// Start-up of the program: the application object, the main window and the
+// About box, and the message loop until the main window closes. The exit
+// code is 0 by every route, also when an error escapes start-up (it is
+// shown in the error box first).
 #include <QApplication>
-#include <QMainWindow>
+#include <exception>
+
+#include "ui/program.h"
+
 int main(int argc, char** argv) {
-    QApplication a(argc, argv);
-    QMainWindow w;
-    w.show();
-    return a.exec();
+    QApplication application(argc, argv);
+    try {
+        ui::SetUpApplication(application);
+        ui::Program program;
+        program.Show();
+        QApplication::exec();
+    } catch (...) {
+        ui::ShowStartupError(std::current_exception());
+    }
+    return 0;
 }

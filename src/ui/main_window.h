@@ -13,6 +13,7 @@
 #include "study/random.h"
 
 class QAbstractButton;
+class QCloseEvent;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -65,6 +66,10 @@ public:
 
     // app::IMainWindow: closes the window, which ends the program.
     void Close() override;
+
+protected:
+    // Closing the window by any route ends the program, with no question.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     struct Impl;

@@ -1,0 +1,58 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+#include "ui/text_bridge.h"
+
+namespace ui {
+namespace {
+
+constexpr const char kSubstituteFace[] = "IPAPGothic";
+
+}  // namespace
+
+void InstallFaceSubstitutes() {
+    const QString face = FromCp932(study::kDefaultFace);
+    if (!QFont::substitutes(face).contains(QLatin1String(kSubstituteFace))) {
+        QFont::insertSubstitution(face, QLatin1String(kSubstituteFace));
+    }
+    const QString latinName = QStringLiteral("MS PGothic");
+    if (!QFont::substitutes(latinName).contains(QLatin1String(kSubstituteFace))) {
+        QFont::insertSubstitution(latinName, QLatin1String(kSubstituteFace));
+    }
+}
+
+QColor ToQColor(std::uint32_t rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+
+std::uint32_t ToRgb(const QColor& c) {
+    return (static_cast<std::uint32_t>(c.red()) << 16) |
+           (static_cast<std::uint32_t>(c.green()) << 8) | static_cast<std::uint32_t>(c.blue());
+}
+
+QFont ToQFont(const study::FontSpec& font) {
+    static const bool substituted = (InstallFaceSubstitutes(), true);
+    (void)substituted;
+    QFont f(FromCp932(font.face));
+    if (font.height > 0) f.setPixelSize(font.height);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
+    f.setFixedPitch(font.pitch == study::Pitch::Fixed);
+    if (font.pitch == study::Pitch::Fixed) f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+QFont WindowFaceFont(int pixels, bool bold, bool italic) {
+    study::FontSpec font;
+    font.face = study::kDefaultFace;
+    font.height = pixels;
+    font.bold = bold;
+    font.italic = italic;
+    return ToQFont(font);
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+// Fonts and colours of the study layer's plain values as Qt's.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <cstdint>
+
+#include "study/font.h"
+
+namespace ui {
+
+// The face every font of the main window names, "ＭＳ Ｐゴシック", is drawn
+// with IPAPGothic, a proportional gothic face of the same build. Safe to call
+// more than once.
+void InstallFaceSubstitutes();
+
+// 0xRRGGBB as a QColor, and back.
+QColor ToQColor(std::uint32_t rgb);
+std::uint32_t ToRgb(const QColor& c);
+
+// The face, height (character height in pixels), pitch and style of `font`.
+// Colour and character set have no place in a QFont.
+QFont ToQFont(const study::FontSpec& font);
+
+// A font of the window's face with the given character height in pixels.
+QFont WindowFaceFont(int pixels, bool bold = false, bool italic = false);
+
+}  // namespace ui

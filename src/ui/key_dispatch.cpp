@@ -1,0 +1,294 @@
+#include "ui/key_dispatch.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVariant>
+
+#include "app/error_box.h"
+#include "ui/main_window.h"
+
+namespace ui {
+namespace {
+
+// The property under which each menu item carries its shortcut.
+constexpr const char kShortcutProperty[] = "karteva.shortcut";
+
+// The controls that Tab passes over, in Tab order after the stops.
+constexpr const char* kSkippedControls[] = {"Button6", "Button1",   "BitBtn1",
+                                            "ComboBox1", "BitBtn2", "Button3"};
+
+constexpr Qt::KeyboardModifiers kModifierMask =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+bool IsModifierKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_unknown:
+        case 0:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The control a key is meant for: the combo box for its own line edit, else
+// the widget itself.
+QWidget* ControlOf(QWidget* w) {
+    for (QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<QComboBox*>(p) != nullptr) return p;
+    }
+    return w;
+}
+
+// A control that takes typed text and line breaks for itself.
+bool IsTextBox(const QWidget* w) {
+    return qobject_cast<const QPlainTextEdit*>(w) != nullptr ||
+           qobject_cast<const QTextEdit*>(w) != nullptr ||
+           qobject_cast<const QLineEdit*>(w) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+bool CanTakeFocus(const QWidget* w) {
+    return w != nullptr && w->isEnabled() && w->isVisibleTo(w->window()) &&
+           w->focusPolicy() != Qt::NoFocus;
+}
+
+void Press(QAbstractButton* button) {
+    if (button != nullptr && button->isEnabled() && button->isVisibleTo(button->window())) {
+        button->click();
+    }
+}
+
+QKeySequence ShortcutOf(const QAction& a) {
+    return a.property(kShortcutProperty).value<QKeySequence>();
+}
+
+struct MenuMatch {
+    QAction* item = nullptr;
+    bool runs = false;
+};
+
+// Depth first, in menu order: each item before the items under it.
+MenuMatch Search(const QWidget& menu, QKeyCombination key, bool enabledAbove) {
+    for (QAction* a : menu.actions()) {
+        if (a == nullptr || a->isSeparator()) continue;
+        const QKeySequence seq = ShortcutOf(*a);
+        if (seq.count() == 1 && seq[0] == key) {
+            return {a, enabledAbove && a->isEnabled()};
+        }
+        if (const QMenu* sub = a->menu()) {
+            const MenuMatch m = Search(*sub, key, enabledAbove && a->isEnabled() && sub->isEnabled());
+            if (m.item != nullptr) return m;
+        }
+    }
+    return {};
+}
+
+QKeyCombination CombinationOf(const QKeyEvent& key) {
+    return QKeyCombination(key.modifiers() & kModifierMask, static_cast<Qt::Key>(key.key()));
+}
+
+}  // namespace
+
+KeyDispatcher::KeyDispatcher(Form1Window& window, QObject* parent)
+    : QObject(parent), window_(&window) {}
+
+KeyDispatcher::~KeyDispatcher() {
+    if (installed_ && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+}
+
+void KeyDispatcher::Install() {
+    if (installed_ || QCoreApplication::instance() == nullptr) return;
+    QCoreApplication::instance()->installEventFilter(this);
+    installed_ = true;
+}
+
+QAction* KeyDispatcher::FindMenuShortcut(const QKeyEvent& key) const {
+    if (!window_ || IsModifierKey(key.key())) return nullptr;
+    const QMenuBar* bar = window_->MainMenu1();
+    if (bar == nullptr) return nullptr;
+    return Search(*bar, CombinationOf(key), true).item;
+}
+
+bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    if (!watched->isWidgetType() || !window_) return false;
+    bool used = false;
+    app::Guarded(window_->Form().Messages(), [&] {
+        used = HandleKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event),
+                         type == QEvent::ShortcutOverride);
+    });
+    return used;
+}
+
+bool KeyDispatcher::KeyboardTaken() const {
+    if (!window_ || !window_->isEnabled()) return true;
+    if (QApplication::activeModalWidget() != nullptr) return true;
+    if (QApplication::activePopupWidget() != nullptr) return true;
+    // The menu bar takes the keyboard while it is walked with the arrow keys.
+    return qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr;
+}
+
+// A ShortcutOverride comes first: accepting it keeps Qt's shortcuts (the
+// menu bar's and the buttons' mnemonics) off the key, which then arrives as
+// a KeyPress, where the rule acts.
+bool KeyDispatcher::HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOverride) {
+    if (IsModifierKey(key.key()) || KeyboardTaken()) return false;
+
+    const QMenuBar* bar = window_->MainMenu1();
+    if (bar != nullptr) {
+        const MenuMatch match = Search(*bar, CombinationOf(key), true);
+        if (match.item != nullptr) {
+            key.accept();
+            if (!shortcutOverride && match.runs) match.item->trigger();
+            return true;
+        }
+    }
+
+    if (receiver->window() != window_.data()) return false;
+    const Qt::KeyboardModifiers mods = key.modifiers() & kModifierMask;
+    const bool altQ = key.key() == Qt::Key_Q && (mods & ~Qt::ShiftModifier) == Qt::AltModifier;
+    if (shortcutOverride) {
+        if (!altQ) return false;
+        key.accept();
+        return true;
+    }
+    if (altQ) {
+        key.accept();
+        Press(window_->SakujoButton());
+        return true;
+    }
+    return HandleMainWindowKey(receiver, key);
+}
+
+bool KeyDispatcher::HandleMainWindowKey(QWidget* receiver, QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & kModifierMask;
+    QWidget* control = ControlOf(receiver);
+    auto* button = qobject_cast<QAbstractButton*>(control);
+
+    switch (key.key()) {
+        case Qt::Key_Q:
+            if (button == nullptr || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) {
+                return false;
+            }
+            key.accept();
+            Press(window_->SakujoButton());
+            return true;
+
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (mods != Qt::NoModifier) return false;
+            return PressEnter(receiver, control);
+
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const bool forward = key.key() == Qt::Key_Tab && mods == Qt::NoModifier;
+            const bool backward = mods == Qt::ShiftModifier ||
+                                  (key.key() == Qt::Key_Backtab && mods == Qt::NoModifier);
+            if (!forward && !backward) return false;
+            key.accept();
+            if (QWidget* next = NextTabStop(control, forward)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            }
+            return true;
+        }
+
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (button == nullptr || (mods & Qt::AltModifier)) return false;
+            key.accept();
+            MoveAmongSiblings(button, key.key() == Qt::Key_Right || key.key() == Qt::Key_Down);
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+bool KeyDispatcher::PressEnter(QWidget* receiver, QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        Press(button);
+        return true;
+    }
+    if (IsTextBox(control)) return false;
+    // A key handed on from a focused child that left it alone is not the
+    // parent's to act on.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != receiver && receiver->isAncestorOf(focus)) return false;
+    // Used up even when the default button is disabled, so that an editable
+    // combo box does not take Enter as "add the text to the list".
+    Press(window_->DefaultButton());
+    return true;
+}
+
+bool KeyDispatcher::MoveAmongSiblings(QWidget* button, bool forward) {
+    QList<QWidget*> siblings;
+    for (QWidget* w : TabOrder()) {
+        if (w->parentWidget() == button->parentWidget()) siblings << w;
+    }
+    const qsizetype n = siblings.size();
+    const qsizetype at = siblings.indexOf(button);
+    if (at < 0) return false;
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget* w = siblings[((at + (forward ? step : -step)) % n + n) % n];
+        if (CanTakeFocus(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<QWidget*> KeyDispatcher::TabOrder() const {
+    QList<QWidget*> order;
+    if (!window_) return order;
+    for (QWidget* w : window_->TabStops()) {
+        if (w != nullptr && !order.contains(w)) order << w;
+    }
+    for (const char* name : kSkippedControls) {
+        QWidget* w = window_->findChild<QWidget*>(QLatin1String(name));
+        if (w != nullptr && !order.contains(w)) order << w;
+    }
+    return order;
+}
+
+QWidget* KeyDispatcher::NextTabStop(QWidget* from, bool forward) const {
+    if (!window_) return nullptr;
+    const QList<QWidget*> stops = window_->TabStops();
+    const QList<QWidget*> order = TabOrder();
+    const qsizetype n = order.size();
+    if (n == 0) return nullptr;
+    qsizetype at = from != nullptr ? order.indexOf(ControlOf(from)) : -1;
+    if (at < 0) at = forward ? -1 : n;
+    for (qsizetype step = 1; step <= n; ++step) {
+        QWidget* w = order[((at + (forward ? step : -step)) % n + n) % n];
+        if (stops.contains(w) && CanTakeFocus(w)) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,80 @@
+// The program's keyboard: one application-wide filter that sees every key
+// before the focused control, in every window of the program.
+//
+// Qt's own shortcut system cannot give the main window's rules: two actions
+// with one shortcut are ambiguous there and neither fires, and a focused text
+// box takes Ctrl+A, Ctrl+C and Ctrl+X for itself. So no menu item registers
+// a Qt shortcut; the items carry their keys as the property
+// "karteva.shortcut" and this filter matches them.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+
+class Form1Window;
+
+// Rules, each key taken by the first that applies:
+//  1. In every window, while no modal dialog, message box or open menu has
+//     the keyboard: the menu tree of the main window searched in menu order
+//     (menu-bar order, items top to bottom, each item before the items under
+//     it); the first item whose shortcut matches the key with its Ctrl, Shift
+//     and Alt state is taken. Its click runs when it and every menu above it
+//     are enabled; either way the key is used up.
+//  Then, in the main window only:
+//  2. Alt+Q presses `Sakujo` while it is enabled (Alt+F, Alt+E and Alt+P are
+//     left to the menu bar, which opens the menus).
+//  3. Q alone (or with Shift) on a focused button presses `Sakujo` if it is
+//     enabled; in a text box Q is typed.
+//  4. Enter presses the focused button; on a control that is neither a
+//     button nor a text box it presses the default button `Susumeru` if that
+//     is enabled; in a text box it is typed (a line break).
+//  5. Space presses the focused button (the button's own behaviour); Tab and
+//     Shift+Tab move along the Tab stops, wrapping and passing over disabled
+//     and hidden ones; the arrow keys on a focused button move to the next
+//     (Right, Down) or previous (Left, Up) control of the same parent in Tab
+//     order, Tab stop or not. Escape has no binding.
+// "Presses" means QAbstractButton::click(), which runs the button's handler.
+class KeyDispatcher : public QObject {
+public:
+    explicit KeyDispatcher(Form1Window& window, QObject* parent = nullptr);
+    ~KeyDispatcher() override;
+
+    // Installs the filter on the application (once); the destructor removes it.
+    void Install();
+
+    // The Tab stop that Tab (forward) or Shift+Tab reaches from `from`; from
+    // null, the first (or last) stop that can take the focus. Null when no
+    // stop can take it.
+    QWidget* NextTabStop(QWidget* from, bool forward) const;
+
+    // The menu item whose shortcut the key is, by the search of rule 1; null
+    // when no item has it.
+    QAction* FindMenuShortcut(const QKeyEvent& key) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True while a modal dialog, a message box or an open menu has the
+    // keyboard, or the main window is gone or disabled.
+    bool KeyboardTaken() const;
+    bool HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOverride);
+    bool HandleMainWindowKey(QWidget* receiver, QKeyEvent& key);
+    bool PressEnter(QWidget* receiver, QWidget* control);
+    bool MoveAmongSiblings(QWidget* button, bool forward);
+    // Every focusable control of the main window in Tab order, Tab stops and
+    // skipped ones alike.
+    QList<QWidget*> TabOrder() const;
+
+    QPointer<Form1Window> window_;
+    bool installed_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,283 @@
+#include "ui/memo_box.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QPalette>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <string_view>
+
+#include "deck/card_text.h"
+#include "deck/lead_bytes.h"
+#include "ui/fonts.h"
+#include "ui/text_bridge.h"
+
+namespace ui {
+namespace {
+
+constexpr int kDocumentMargin = 2;
+constexpr std::string_view kCrLf = "\r\n";
+
+// The bytes a text block was given, kept while the user leaves the block
+// alone: bytes that decode alike (or not at all) then read back unchanged.
+class OriginalBytes : public QTextBlockUserData {
+public:
+    OriginalBytes(QString text, std::string bytes, std::vector<int> byteAt)
+        : text(std::move(text)), bytes(std::move(bytes)), byteAt(std::move(byteAt)) {}
+
+    QString text;
+    std::string bytes;
+    // The byte offset of each UTF-16 unit of `text` (and of its end); empty
+    // when the bytes do not decode character by character as they do whole.
+    std::vector<int> byteAt;
+};
+
+// Byte offsets of the UTF-16 units of `decoded`, the decoding of `bytes`.
+std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
+    const deck::LeadBytes& lead = deck::SystemLeadBytes();
+    std::vector<int> at;
+    at.reserve(static_cast<std::size_t>(decoded.size()) + 1);
+    QString joined;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t len =
+            lead.IsLead(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size() ? 2 : 1;
+        const QString piece = FromCp932(std::string_view(bytes).substr(pos, len));
+        for (qsizetype k = 0; k < piece.size(); ++k) {
+            // One unit per byte (undecodable bytes), or one character for both.
+            const std::size_t byte = piece.size() == static_cast<qsizetype>(len) ? pos + k : pos;
+            at.push_back(static_cast<int>(byte));
+        }
+        joined += piece;
+        pos += len;
+    }
+    at.push_back(static_cast<int>(bytes.size()));
+    if (joined != decoded) return {};
+    return at;
+}
+
+// The lines of a whole text: CR LF separates them (a lone CR or LF, which
+// no line can hold, separates too).
+std::vector<std::string> SplitLines(const std::string& s) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Marks changes made by the program (not typed by the user): they keep the
+// given bytes and leave no undo step behind.
+class MemoBox::Programmatic {
+public:
+    explicit Programmatic(MemoBox& box) : box_(box), was_(box.programmatic_) {
+        box_.programmatic_ = true;
+    }
+    ~Programmatic() {
+        box_.programmatic_ = was_;
+        box_.linesValid_ = false;
+        if (!was_) box_.document()->clearUndoRedoStacks();
+    }
+    Programmatic(const Programmatic&) = delete;
+    Programmatic& operator=(const Programmatic&) = delete;
+
+private:
+    MemoBox& box_;
+    bool was_;
+};
+
+MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    // An as-needed scroll bar would narrow the wrap width while it shows.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(kDocumentMargin);
+    setGeometry(geometry);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    setPalette(pal);
+
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                OnContentsChange(position, removed, added);
+            });
+    SetFont(font);
+}
+
+int MemoBox::WrapWidth() const {
+    // The viewport fills the box: no frame, no scroll bars, no margins.
+    return contentsRect().width();
+}
+
+void MemoBox::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) linesValid_ = false;
+    QPlainTextEdit::changeEvent(e);
+}
+
+void MemoBox::SetFont(const study::FontSpec& f) {
+    Programmatic change(*this);
+    font_ = f;
+    setFont(ToQFont(f));
+    QPalette pal = palette();
+    const QColor color = ToQColor(f.color);
+    pal.setColor(QPalette::Active, QPalette::Text, color);
+    pal.setColor(QPalette::Inactive, QPalette::Text, color);
+    setPalette(pal);
+}
+
+void MemoBox::Remember(QTextBlock block, const std::string& bytes) {
+    QString text = FromCp932(bytes);
+    if (block.text() != text) {
+        block.setUserData(nullptr);
+        return;
+    }
+    std::vector<int> at = UnitOffsets(bytes, text);
+    block.setUserData(new OriginalBytes(std::move(text), bytes, std::move(at)));
+}
+
+void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
+    linesValid_ = false;
+    if (programmatic_) return;
+    // Typed, pasted, cut or undone: the blocks touched lose their bytes.
+    QTextDocument* doc = document();
+    QTextBlock block = doc->findBlock(position);
+    const QTextBlock last = doc->findBlock(position + added);
+    while (block.isValid()) {
+        block.setUserData(nullptr);
+        if (block == last) break;
+        block = block.next();
+    }
+}
+
+void MemoBox::SetText(const std::string& s) {
+    Programmatic change(*this);
+    const std::vector<std::string> lines = SplitLines(s);
+    QString all;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) all += QLatin1Char('\n');
+        all += FromCp932(lines[i]);
+    }
+    setPlainText(all);
+    QTextBlock block = document()->firstBlock();
+    for (const std::string& line : lines) {
+        if (!block.isValid()) break;
+        Remember(block, line);
+        block = block.next();
+    }
+}
+
+void MemoBox::AppendLine(const std::string& line) {
+    Programmatic change(*this);
+    // The caret stays where it was (at the start of a box being filled), so
+    // the box goes on showing its first lines.
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor(), position = caret.position();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The text is empty or ends with a line break: the line goes into the
+    // empty last line and a break follows it. Otherwise a break comes first.
+    const bool atLineStart = document()->lastBlock().text().isEmpty();
+    if (!atLineStart) cursor.insertBlock();
+    const std::vector<std::string> pieces = SplitLines(line);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0) cursor.insertBlock();
+        cursor.insertText(FromCp932(pieces[k]));
+        Remember(cursor.block(), pieces[k]);
+    }
+    if (atLineStart) cursor.insertBlock();
+    QTextCursor restored(document());
+    restored.setPosition(anchor);
+    restored.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+}
+
+std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) const {
+    const QString text = block.text();
+    const auto* original = static_cast<const OriginalBytes*>(block.userData());
+    if (original != nullptr && original->text == text) {
+        if (start == 0 && length == text.size()) return original->bytes;
+        if (!original->byteAt.empty()) {
+            const int from = original->byteAt[static_cast<std::size_t>(start)];
+            const int to = original->byteAt[static_cast<std::size_t>(start + length)];
+            return original->bytes.substr(static_cast<std::size_t>(from),
+                                          static_cast<std::size_t>(to - from));
+        }
+    }
+    return ToCp932(text.mid(start, length));
+}
+
+std::string MemoBox::Text() const {
+    std::string out;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block != document()->firstBlock()) out += kCrLf;
+        out += BlockBytes(block, 0, static_cast<int>(block.text().size()));
+    }
+    return out;
+}
+
+const std::vector<MemoBox::DisplayLine>& MemoBox::DisplayLines() const {
+    if (!linesValid_ || linesWidth_ != WrapWidth()) BuildDisplayLines();
+    return lines_;
+}
+
+void MemoBox::BuildDisplayLines() const {
+    // The editor lays its text out lazily, at the width of its viewport,
+    // which is left behind while the box is hidden: the resize events of the
+    // box and of its viewport wait until they show. Sent now (from no size to
+    // their own), they lay the viewport out and set the wrap width, hidden or
+    // not.
+    auto* self = const_cast<MemoBox*>(this);
+    QResizeEvent boxResize(size(), QSize(-1, -1));
+    QCoreApplication::sendEvent(self, &boxResize);
+    QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
+    QCoreApplication::sendEvent(viewport(), &viewportResize);
+
+    QTextDocument* doc = document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    const int width = WrapWidth();
+    lines_.clear();
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        const QTextLayout* tl = block.layout();
+        const int n = tl->lineCount();
+        for (int k = 0; k < n; ++k) {
+            const QTextLine l = tl->lineAt(k);
+            lines_.push_back({block.blockNumber(), l.textStart(), l.textLength()});
+        }
+        if (n == 0) lines_.push_back({block.blockNumber(), 0, 0});
+    }
+    // The empty line after a final break (or of an empty box) is no line.
+    if (doc->lastBlock().text().isEmpty() && !lines_.empty()) lines_.pop_back();
+    linesValid_ = true;
+    linesWidth_ = width;
+}
+
+int MemoBox::LineCount() const { return static_cast<int>(DisplayLines().size()); }
+
+std::string MemoBox::Line(int i) const {
+    const std::vector<DisplayLine>& lines = DisplayLines();
+    if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return {};
+    const DisplayLine& l = lines[static_cast<std::size_t>(i)];
+    std::string bytes = BlockBytes(document()->findBlockByNumber(l.block), l.start, l.length);
+    if (bytes.size() > deck::kMaxLineRead) bytes.resize(deck::kMaxLineRead);
+    return bytes;
+}
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+// The pictures of the picture buttons Hozon, Yomikomi and Sakujo.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace ui {
+
+enum class Picture { Hozon, Yomikomi, Sakujo };
+
+inline constexpr int kPictureSize = 16;
+
+// The button's 32 by 16 picture strip in 16 colours: the picture on the
+// left, its grey embossed copy for the disabled button on the right, olive
+// (128, 128, 0) where nothing is drawn.
+QImage PictureStrip(Picture which);
+
+// The strip as an icon: the left half for the enabled button, the right half
+// for the disabled one, olive transparent.
+QIcon PictureIcon(Picture which);
+
+}  // namespace ui

@@ -1,0 +1,88 @@
+#include "ui/program.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/error_box.h"
+#include "app/texts.h"
+#include "ui/about_box.h"
+#include "ui/fonts.h"
+#include "ui/key_dispatch.h"
+#include "ui/main_window.h"
+#include "ui/text_bridge.h"
+
+namespace ui {
+
+bool InstallQtJapanese(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void SetUpApplication(QApplication& app) {
+    QCoreApplication::setApplicationName(FromCp932(app::text::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    InstallFaceSubstitutes();
+    InstallQtJapanese(app);
+}
+
+void ShowStartupError(std::exception_ptr error) noexcept {
+    try {
+        QtMessageBoxes boxes;
+        boxes.ErrorBox(app::ErrorBoxText(app::MessageOf(error)));
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
+Program::Program(const ProgramOptions& options) {
+    WindowServices services;
+    services.Messages = &messages_;
+    services.OpenDialog1 = &openDialog_;
+    services.SaveDialog1 = &saveDialog_;
+    services.FontDialog1 = &fontDialog_;
+    services.Random = options.Random;
+    services.UserTxtFolder = options.UserTxtFolder;
+
+    window_ = std::make_unique<Form1Window>(services);
+    // The window lives as long as the program; closing it only hides it.
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    messages_.SetOwner(window_.get());
+    openDialog_.SetOwner(window_.get());
+    saveDialog_.SetOwner(window_.get());
+    fontDialog_.SetOwner(window_.get());
+
+    aboutBox_ = std::make_unique<TAboutBox>(messages_, options.UserTxtFolder, window_.get());
+    window_->SetAboutBox(aboutBox_.get());
+
+    keys_ = std::make_unique<KeyDispatcher>(*window_);
+    keys_->Install();
+}
+
+Program::~Program() {
+    keys_.reset();
+    window_->SetAboutBox(nullptr);
+    aboutBox_.reset();
+    window_.reset();
+}
+
+void Program::Show() {
+    if (QWidget* first = keys_->NextTabStop(nullptr, true)) {
+        first->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    window_->show();
+}
+
+Form1Window& Program::Window() { return *window_; }
+TAboutBox& Program::AboutBox() { return *aboutBox_; }
+KeyDispatcher& Program::Keys() { return *keys_; }
+QtMessageBoxes& Program::Messages() { return messages_; }
+
+}  // namespace ui

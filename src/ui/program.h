@@ -1,0 +1,71 @@
+// The program as start-up builds it: the application's identity and
+// language, the real dialogs, the main window, the hidden About box and the
+// keyboard dispatch.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "study/random.h"
+#include "ui/qt_dialogs.h"
+
+class QApplication;
+class QCoreApplication;
+
+namespace ui {
+
+class Form1Window;
+class KeyDispatcher;
+class TAboutBox;
+
+// Loads Qt's own Japanese texts (qtbase_ja from Qt's translations folder),
+// so that standard buttons and dialogs speak Japanese. False when the file
+// is missing; the program then runs with Qt's English texts.
+bool InstallQtJapanese(QCoreApplication& app);
+
+// The application's name "Karteva" (the window class, the taskbar entry),
+// its icon, the window faces' substitutes and Qt's Japanese texts. Call
+// once, before any window is made. No display name is set: Qt would append
+// it to every window caption, which must stay exactly as the program sets it.
+void SetUpApplication(QApplication& app);
+
+// Shows an error that escaped start-up in the error box (no owner).
+void ShowStartupError(std::exception_ptr error) noexcept;
+
+struct ProgramOptions {
+    // Folder in which user.txt is looked up; empty means the working folder.
+    std::string UserTxtFolder;
+    // Null: the main window's own generator.
+    study::IRandom* Random = nullptr;
+};
+
+class Program {
+public:
+    // Creates the main window first (its creation runs FormCreate), then the
+    // hidden About box, and installs the keyboard dispatch.
+    explicit Program(const ProgramOptions& options = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Shows the main window with the focus on the first Tab stop that can
+    // take it (Yomikomi), so that a first Enter opens the load dialog.
+    void Show();
+
+    Form1Window& Window();
+    TAboutBox& AboutBox();
+    KeyDispatcher& Keys();
+    QtMessageBoxes& Messages();
+
+private:
+    QtMessageBoxes messages_;
+    QtFileDialog openDialog_{FileDialogKind::Open};
+    QtFileDialog saveDialog_{FileDialogKind::Save};
+    QtFontDialog fontDialog_;
+    std::unique_ptr<Form1Window> window_;
+    std::unique_ptr<TAboutBox> aboutBox_;
+    std::unique_ptr<KeyDispatcher> keys_;
+};
+
+}  // namespace ui

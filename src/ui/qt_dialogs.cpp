@@ -1,0 +1,470 @@
+#include "ui/qt_dialogs.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QPixmap>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "app/texts.h"
+#include "ui/fonts.h"
+#include "ui/text_bridge.h"
+
+namespace ui {
+namespace {
+
+// ---------------------------------------------------------------- hooks ---
+
+QtMessageBoxes::Hook& MessageHook() {
+    static QtMessageBoxes::Hook hook;
+    return hook;
+}
+
+QtFileDialog::Hook& FileHook() {
+    static QtFileDialog::Hook hook;
+    return hook;
+}
+
+QtFontDialog::Hook& FontHook() {
+    static QtFontDialog::Hook hook;
+    return hook;
+}
+
+// -------------------------------------------------------- message boxes ---
+
+// A box's text: the program's CR LF (or a lone CR) as Qt's line break.
+QString BoxText(const std::string& cp932) {
+    QString text = FromCp932(cp932);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// ---------------------------------------------------------- file dialog ---
+
+const QStringList& FileFilters() {
+    static const QStringList filters{QStringLiteral(u"ﾃﾞｰﾀ(*.dat)"),
+                                     QStringLiteral(u"ﾃｷｽﾄ(*.txt)")};
+    return filters;
+}
+
+// ---------------------------------------------------------- font dialog ---
+
+struct NamedColor {
+    std::uint32_t rgb;
+    const char16_t* name;
+};
+
+// The sixteen standard colours, in the order the font dialog lists them.
+constexpr NamedColor kStandardColors[] = {
+    {0x000000, u"黒"},     {0x800000, u"栗色"},   {0x008000, u"緑"},     {0x808000, u"オリーブ"},
+    {0x000080, u"濃紺"},   {0x800080, u"紫"},     {0x008080, u"青緑"},   {0x808080, u"灰色"},
+    {0xC0C0C0, u"銀色"},   {0xFF0000, u"赤"},     {0x00FF00, u"黄緑"},   {0xFFFF00, u"黄"},
+    {0x0000FF, u"青"},     {0xFF00FF, u"赤紫"},   {0x00FFFF, u"水色"},   {0xFFFFFF, u"白"},
+};
+
+// Styles as the list shows them; the index is bold * 2 + italic.
+constexpr const char16_t* kStyleNames[] = {u"標準", u"斜体", u"太字", u"太字 斜体"};
+
+constexpr int kListedSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// The sizes the dialog takes, in points: the range of the system's own font
+// dialog, which the program narrows no further.
+constexpr double kSmallestPoints = 1.0;
+constexpr double kLargestPoints = 1638.0;
+
+// The largest character height the sample is drawn at; it is a window onto
+// the font, and a huge size would only cost time.
+constexpr int kLargestSamplePixels = 96;
+
+QIcon Swatch(std::uint32_t rgb) {
+    QPixmap p(24, 12);
+    p.fill(ToQColor(rgb));
+    return QIcon(p);
+}
+
+// A character height in pixels as points at 96 pixels per inch, as the size
+// box shows it ("9", "10.5", "15.75"): exact, so that it reads back as the
+// same height.
+QString PointsText(int pixels) {
+    QString text = QString::number(pixels * 0.75, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+// ======================================================== QtMessageBoxes ===
+
+void QtMessageBoxes::SetNextAnswer(Hook hook) { MessageHook() = std::move(hook); }
+
+void QtMessageBoxes::SetOwner(QWidget* owner) { owner_ = owner; }
+
+std::unique_ptr<QMessageBox> QtMessageBoxes::MakeBox(const MessageBoxRequest& r) {
+    auto box = std::make_unique<QMessageBox>(r.owner);
+    box->setIcon(r.icon);
+    box->setWindowTitle(r.caption);
+    // Card texts are shown as they are, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(r.text);
+    box->setStandardButtons(r.buttons);
+    if (r.defaultButton != QMessageBox::NoButton) box->setDefaultButton(r.defaultButton);
+    return box;
+}
+
+QMessageBox::StandardButton QtMessageBoxes::Show(const MessageBoxRequest& request) const {
+    if (const Hook& hook = MessageHook()) return hook(request);
+    // Held by a guarded pointer: should the owner go while the box is open,
+    // the box goes with it.
+    QPointer<QMessageBox> box = MakeBox(request).release();
+    box->exec();
+    if (!box) return QMessageBox::NoButton;
+    const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+    delete box.data();
+    return pressed;
+}
+
+study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string& caption) {
+    const MessageBoxRequest r{QMessageBox::NoIcon,
+                              BoxText(caption),
+                              BoxText(text),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                              QMessageBox::Yes,
+                              owner_.data()};
+    switch (Show(r)) {
+        case QMessageBox::Yes:
+            return study::Answer::Yes;
+        case QMessageBox::No:
+            return study::Answer::No;
+        default:
+            return study::Answer::Cancel;
+    }
+}
+
+study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::string& caption) {
+    const MessageBoxRequest r{QMessageBox::NoIcon,
+                              BoxText(caption),
+                              BoxText(text),
+                              QMessageBox::Retry | QMessageBox::Cancel,
+                              QMessageBox::Retry,
+                              owner_.data()};
+    return Show(r) == QMessageBox::Retry ? study::Answer::Retry : study::Answer::Cancel;
+}
+
+void QtMessageBoxes::ErrorBox(const std::string& text) {
+    const MessageBoxRequest r{QMessageBox::Critical,
+                              FromCp932(app::text::kApplicationTitle),
+                              BoxText(text),
+                              QMessageBox::Ok,
+                              QMessageBox::Ok,
+                              owner_.data()};
+    Show(r);
+}
+
+// ========================================================== QtFileDialog ===
+
+void QtFileDialog::SetNextAnswer(Hook hook) { FileHook() = std::move(hook); }
+
+QtFileDialog::QtFileDialog(FileDialogKind kind) : kind_(kind) {}
+
+QtFileDialog::~QtFileDialog() { delete dialog_.data(); }
+
+void QtFileDialog::SetOwner(QWidget* owner) {
+    owner_ = owner;
+    if (dialog_) dialog_->setParent(owner, dialog_->windowFlags());
+}
+
+QFileDialog& QtFileDialog::Dialog() {
+    if (!dialog_) {
+        const bool open = kind_ == FileDialogKind::Open;
+        auto* d = new QFileDialog(owner_.data());
+        d->setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
+        d->setOption(QFileDialog::DontUseNativeDialog);
+        d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        // Open takes a name of a missing file too, so that Load can report
+        // that it cannot be opened and offer Retry.
+        d->setFileMode(QFileDialog::AnyFile);
+        d->setNameFilters(FileFilters());
+        d->selectNameFilter(FileFilters().first());
+        d->setDefaultSuffix(QStringLiteral("dat"));
+        dialog_ = d;
+    }
+    return *dialog_;
+}
+
+void QtFileDialog::Prepare(const std::string& fileName) {
+    QFileDialog& d = Dialog();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    QString name;
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        const QDir folder = info.absoluteDir();
+        if (folder.exists()) d.setDirectory(folder.absolutePath());
+        name = info.fileName();
+    }
+    // selectFile ignores an empty name; the name box is cleared by hand.
+    if (auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
+    if (!name.isEmpty()) d.selectFile(name);
+}
+
+std::optional<std::string> QtFileDialog::Execute(const std::string& fileName) {
+    if (const Hook& hook = FileHook()) return hook(FileDialogRequest{kind_, fileName, owner_.data()});
+    Prepare(fileName);
+    QPointer<QFileDialog> d = &Dialog();
+    const int result = d->exec();
+    if (!d || result != QDialog::Accepted) return std::nullopt;
+    const QStringList files = d->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    return QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString();
+}
+
+// =========================================================== FontChooser ===
+
+// The font dialog's window: face, style, size, effects with the colour, and
+// a sample, with OK and Cancel.
+class FontChooser final : public QDialog {
+public:
+    explicit FontChooser(QWidget* owner);
+
+    void Open(const study::FontSpec& initial);
+    study::FontSpec Result() const;
+
+    // OK: refused, with a word why, while the size is not a number in range.
+    void accept() override;
+
+private:
+    void BuildControls();
+    // The size typed, in points, when it is a number in range.
+    std::optional<double> Points() const;
+    void SelectColor(std::uint32_t rgb);
+    QString Family() const;
+    void UpdateSample();
+
+    QFontComboBox* face_ = nullptr;
+    QComboBox* style_ = nullptr;
+    QComboBox* size_ = nullptr;
+    QCheckBox* strikeOut_ = nullptr;
+    QCheckBox* underline_ = nullptr;
+    QComboBox* color_ = nullptr;
+    QLabel* sample_ = nullptr;
+
+    study::FontSpec initial_;
+    QString initialFamily_;  // the family the initial face is drawn with
+};
+
+FontChooser::FontChooser(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("FontDialog1"));
+    setWindowTitle(QStringLiteral(u"フォント"));
+    BuildControls();
+}
+
+void FontChooser::BuildControls() {
+    face_ = new QFontComboBox(this);
+    face_->setObjectName(QStringLiteral("faceBox"));
+    face_->setEditable(true);
+
+    style_ = new QComboBox(this);
+    style_->setObjectName(QStringLiteral("styleBox"));
+    for (const char16_t* s : kStyleNames) style_->addItem(QString::fromUtf16(s));
+
+    size_ = new QComboBox(this);
+    size_->setObjectName(QStringLiteral("sizeBox"));
+    size_->setEditable(true);
+    size_->setInsertPolicy(QComboBox::NoInsert);
+    for (int s : kListedSizes) size_->addItem(QString::number(s));
+    auto* sizeValidator = new QDoubleValidator(kSmallestPoints, kLargestPoints, 2, size_);
+    sizeValidator->setNotation(QDoubleValidator::StandardNotation);
+    sizeValidator->setLocale(QLocale::c());
+    size_->setValidator(sizeValidator);
+
+    auto* faceLabel = new QLabel(QStringLiteral(u"フォント名(&F):"), this);
+    faceLabel->setBuddy(face_);
+    auto* styleLabel = new QLabel(QStringLiteral(u"スタイル(&Y):"), this);
+    styleLabel->setBuddy(style_);
+    auto* sizeLabel = new QLabel(QStringLiteral(u"サイズ(&S):"), this);
+    sizeLabel->setBuddy(size_);
+
+    auto* effects = new QGroupBox(QStringLiteral(u"文字飾り"), this);
+    strikeOut_ = new QCheckBox(QStringLiteral(u"取り消し線(&K)"), effects);
+    strikeOut_->setObjectName(QStringLiteral("strikeOutBox"));
+    underline_ = new QCheckBox(QStringLiteral(u"下線(&U)"), effects);
+    underline_->setObjectName(QStringLiteral("underlineBox"));
+    color_ = new QComboBox(effects);
+    color_->setObjectName(QStringLiteral("colorBox"));
+    for (const NamedColor& c : kStandardColors) {
+        color_->addItem(Swatch(c.rgb), QString::fromUtf16(c.name), QVariant::fromValue(c.rgb));
+    }
+    auto* colorLabel = new QLabel(QStringLiteral(u"色(&C):"), effects);
+    colorLabel->setBuddy(color_);
+    auto* effectsLayout = new QVBoxLayout(effects);
+    effectsLayout->addWidget(strikeOut_);
+    effectsLayout->addWidget(underline_);
+    effectsLayout->addWidget(colorLabel);
+    effectsLayout->addWidget(color_);
+    effectsLayout->addStretch();
+
+    auto* sampleBox = new QGroupBox(QStringLiteral(u"サンプル"), this);
+    sample_ = new QLabel(QStringLiteral(u"Aaあぁアァ亜宇"), sampleBox);
+    sample_->setObjectName(QStringLiteral("sampleLabel"));
+    sample_->setAlignment(Qt::AlignCenter);
+    // A fixed window onto the sample, so that a huge size cannot grow the
+    // dialog past the screen.
+    sample_->setFixedSize(260, 64);
+    auto* sampleLayout = new QVBoxLayout(sampleBox);
+    sampleLayout->addWidget(sample_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(faceLabel, 0, 0);
+    grid->addWidget(styleLabel, 0, 1);
+    grid->addWidget(sizeLabel, 0, 2);
+    grid->addWidget(face_, 1, 0);
+    grid->addWidget(style_, 1, 1);
+    grid->addWidget(size_, 1, 2);
+    grid->addWidget(effects, 2, 0);
+    grid->addWidget(sampleBox, 2, 1, 1, 2);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+
+    connect(face_, &QComboBox::currentTextChanged, this, [this] { UpdateSample(); });
+    connect(style_, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+    connect(size_, &QComboBox::currentTextChanged, this, [this] { UpdateSample(); });
+    connect(strikeOut_, &QCheckBox::toggled, this, [this] { UpdateSample(); });
+    connect(underline_, &QCheckBox::toggled, this, [this] { UpdateSample(); });
+    connect(color_, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+}
+
+void FontChooser::Open(const study::FontSpec& initial) {
+    initial_ = initial;
+    const QString face = FromCp932(initial.face);
+    // A face this system lacks is shown as the face that draws it.
+    initialFamily_ = QFontDatabase::hasFamily(face) ? face : QFontInfo(ToQFont(initial)).family();
+    face_->setCurrentFont(QFont(initialFamily_));
+    face_->setEditText(initialFamily_);
+    style_->setCurrentIndex((initial.bold ? 2 : 0) + (initial.italic ? 1 : 0));
+    size_->setEditText(PointsText(initial.height));
+    strikeOut_->setChecked(initial.strikeOut);
+    underline_->setChecked(initial.underline);
+    SelectColor(initial.color);
+    UpdateSample();
+}
+
+void FontChooser::SelectColor(std::uint32_t rgb) {
+    // A colour other than the sixteen stays on offer under its own entry.
+    const int customAt = static_cast<int>(std::size(kStandardColors));
+    while (color_->count() > customAt) color_->removeItem(customAt);
+    int at = color_->findData(QVariant::fromValue(rgb));
+    if (at < 0) {
+        color_->addItem(Swatch(rgb), QStringLiteral(u"カスタム"), QVariant::fromValue(rgb));
+        at = customAt;
+    }
+    color_->setCurrentIndex(at);
+}
+
+QString FontChooser::Family() const {
+    const QString typed = face_->currentText().trimmed();
+    return typed.isEmpty() ? initialFamily_ : typed;
+}
+
+study::FontSpec FontChooser::Result() const {
+    study::FontSpec f = initial_;
+    const QString family = Family();
+    if (family != initialFamily_) {
+        f.face = ToCp932(family);
+        f.pitch = QFontDatabase::isFixedPitch(family) ? study::Pitch::Fixed : study::Pitch::Default;
+    }
+    if (const std::optional<double> points = Points()) {
+        f.height = static_cast<int>(std::lround(*points * 96.0 / 72.0));
+    }
+    f.bold = style_->currentIndex() >= 2;
+    f.italic = style_->currentIndex() % 2 == 1;
+    f.strikeOut = strikeOut_->isChecked();
+    f.underline = underline_->isChecked();
+    f.color = color_->currentData().value<std::uint32_t>();
+    return f;
+}
+
+std::optional<double> FontChooser::Points() const {
+    bool ok = false;
+    const double points = QLocale::c().toDouble(size_->currentText().trimmed(), &ok);
+    if (!ok || !(points >= kSmallestPoints && points <= kLargestPoints)) return std::nullopt;
+    return points;
+}
+
+void FontChooser::accept() {
+    if (!Points()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral(u"サイズは 1 から 1638 までの数値で指定してください。"));
+        size_->setFocus(Qt::OtherFocusReason);
+        size_->lineEdit()->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+void FontChooser::UpdateSample() {
+    study::FontSpec f = Result();
+    f.height = std::min(f.height, kLargestSamplePixels);
+    QFont font = ToQFont(f);
+    font.setFamily(Family());
+    sample_->setFont(font);
+    QPalette p = sample_->palette();
+    p.setColor(QPalette::WindowText, ToQColor(f.color));
+    sample_->setPalette(p);
+}
+
+// ========================================================== QtFontDialog ===
+
+void QtFontDialog::SetNextAnswer(Hook hook) { FontHook() = std::move(hook); }
+
+QtFontDialog::QtFontDialog() = default;
+
+QtFontDialog::~QtFontDialog() { delete chooser_.data(); }
+
+void QtFontDialog::SetOwner(QWidget* owner) {
+    owner_ = owner;
+    if (chooser_) chooser_->setParent(owner, chooser_->windowFlags());
+}
+
+FontChooser& QtFontDialog::Chooser() {
+    if (!chooser_) chooser_ = new FontChooser(owner_.data());
+    return *chooser_;
+}
+
+std::optional<study::FontSpec> QtFontDialog::Execute(const study::FontSpec& initial) {
+    if (const Hook& hook = FontHook()) return hook(initial);
+    QPointer<FontChooser> chooser = &Chooser();
+    chooser->Open(initial);
+    const int result = chooser->exec();
+    if (!chooser || result != QDialog::Accepted) return std::nullopt;
+    return chooser->Result();
+}
+
+}  // namespace ui

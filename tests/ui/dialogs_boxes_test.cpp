@@ -1,0 +1,185 @@
+// The message boxes: what each shows (text, caption, icon, buttons, owner),
+// how its buttons map to answers, and the real box with Qt's Japanese texts.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "keys_support.h"
+#include "support/sjis.h"
+#include "ui/qt_dialogs.h"
+
+namespace keys_test {
+namespace {
+
+using testing_support::Sj;
+using ui::MessageBoxRequest;
+using ui::QtMessageBoxes;
+
+// Runs `ask` with the hook answering `answer`, and hands back what the hook
+// saw and what `ask` returned.
+struct Asked {
+    MessageBoxRequest request;
+    study::Answer answer = study::Answer::Ok;
+};
+
+template <class F>
+Asked AskWithHook(QMessageBox::StandardButton answer, F&& ask) {
+    Asked seen;
+    int calls = 0;
+    QtMessageBoxes::SetNextAnswer([&](const MessageBoxRequest& r) {
+        ++calls;
+        seen.request = r;
+        return answer;
+    });
+    seen.answer = ask();
+    QtMessageBoxes::SetNextAnswer(nullptr);
+    EXPECT_EQ(calls, 1);
+    return seen;
+}
+
+TEST(MessageBoxes, EachKindShowsItsCaptionIconButtonsAndOwner) {
+    QWidget owner;
+    QtMessageBoxes boxes;
+    boxes.SetOwner(&owner);
+
+    const Asked confirm = AskWithHook(QMessageBox::Yes, [&] {
+        return boxes.Confirm(Sj("りんご を末尾に移動します。"), Sj("移動"));
+    });
+    EXPECT_EQ(confirm.request.text, QStringLiteral("りんご を末尾に移動します。"));
+    EXPECT_EQ(confirm.request.caption, QStringLiteral("移動"));
+    EXPECT_EQ(confirm.request.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(confirm.request.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(confirm.request.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(confirm.request.owner, &owner);
+
+    const Asked retry = AskWithHook(QMessageBox::Retry, [&] {
+        return boxes.RetryCancel(Sj("ﾌｧｲﾙ /x/a.dat は開けません"), "ok");
+    });
+    EXPECT_EQ(retry.request.text, QStringLiteral("ﾌｧｲﾙ /x/a.dat は開けません"));
+    EXPECT_EQ(retry.request.caption, QStringLiteral("ok"));
+    EXPECT_EQ(retry.request.buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    EXPECT_EQ(retry.request.defaultButton, QMessageBox::Retry);
+    EXPECT_EQ(retry.request.owner, &owner);
+
+    const Asked error = AskWithHook(QMessageBox::Ok, [&] {
+        boxes.ErrorBox(Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
+        return study::Answer::Ok;
+    });
+    EXPECT_EQ(error.request.text, QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
+    EXPECT_EQ(error.request.caption, QStringLiteral("Karteva"));
+    EXPECT_EQ(error.request.icon, QMessageBox::Critical);
+    EXPECT_EQ(error.request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(error.request.owner, &owner);
+}
+
+TEST(MessageBoxes, OnlyTheButtonPressedGivesItsAnswer) {
+    QtMessageBoxes boxes;
+    struct Case {
+        bool retryBox;
+        QMessageBox::StandardButton pressed;
+        study::Answer expected;
+    };
+    const Case cases[] = {
+        {false, QMessageBox::Yes, study::Answer::Yes},
+        {false, QMessageBox::No, study::Answer::No},
+        {false, QMessageBox::Cancel, study::Answer::Cancel},
+        {false, QMessageBox::NoButton, study::Answer::Cancel},  // closed by the title bar
+        {true, QMessageBox::Retry, study::Answer::Retry},
+        {true, QMessageBox::Cancel, study::Answer::Cancel},
+        {true, QMessageBox::NoButton, study::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pressed));
+        const Asked a = AskWithHook(c.pressed, [&] {
+            return c.retryBox ? boxes.RetryCancel("x", "ok") : boxes.Confirm("x", "y");
+        });
+        EXPECT_EQ(a.answer, c.expected);
+    }
+}
+
+TEST(MessageBoxes, TheProgramsLineBreaksBecomeTheBoxsLineBreaks) {
+    QtMessageBoxes boxes;
+    const Asked a = AskWithHook(QMessageBox::No, [&] {
+        return boxes.Confirm(Sj("a\r\nb\rc を追加します。"), Sj("追 加"));
+    });
+    EXPECT_EQ(a.request.text, QStringLiteral("a\nb\nc を追加します。"));
+}
+
+// The real box, shown and answered by a click from inside its event loop.
+TEST(MessageBoxes, TheRealConfirmationSpeaksJapaneseAndShowsMarkupAsText) {
+    QWidget owner;
+    QtMessageBoxes boxes;
+    boxes.SetOwner(&owner);
+    bool inspected = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        inspected = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("変 更"));
+        EXPECT_EQ(box->text(), QStringLiteral("<b>x</b> を変更します。"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->parentWidget(), &owner);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
+        ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
+        EXPECT_TRUE(box->button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")));
+        EXPECT_TRUE(box->button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
+        EXPECT_TRUE(box->button(QMessageBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
+        Click(box, QMessageBox::No);
+    });
+    EXPECT_EQ(boxes.Confirm(Sj("<b>x</b> を変更します。"), Sj("変 更")), study::Answer::No);
+    EXPECT_TRUE(inspected);
+}
+
+TEST(MessageBoxes, TheRealRetryBoxAnswersRetry) {
+    QtMessageBoxes boxes;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("ok"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
+        Click(box, QMessageBox::Retry);
+    });
+    EXPECT_EQ(boxes.RetryCancel(Sj("ﾌｧｲﾙ a は開けません"), "ok"), study::Answer::Retry);
+}
+
+TEST(MessageBoxes, TheRealErrorBoxHasTheStopIconOneOkAndTheTitle) {
+    QtMessageBoxes boxes;
+    bool inspected = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        inspected = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Karteva"));
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box->text(), QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)"));
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        Click(box, QMessageBox::Ok);
+    });
+    boxes.ErrorBox(Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)"));
+    EXPECT_TRUE(inspected);
+}
+
+// Timers go on while a box waits: Timer1's ticks run inside its loop.
+TEST(MessageBoxes, TimersKeepTickingWhileABoxWaits) {
+    QtMessageBoxes boxes;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Click(box, QMessageBox::Cancel);
+            }
+        }
+    });
+    WhenModal<QMessageBox>([&](QMessageBox*) { timer.start(); });
+    EXPECT_EQ(boxes.Confirm("x", "y"), study::Answer::Cancel);
+    EXPECT_GE(ticks, 3);
+}
+
+}  // namespace
+}  // namespace keys_test

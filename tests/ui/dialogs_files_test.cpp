@@ -1,0 +1,192 @@
+// The open and save dialogs: their filters and suffix, the folder and name
+// they start with, the path they return, the missing file Open accepts, the
+// overwrite question of Save, and the file type each remembers.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "keys_support.h"
+#include "ui/qt_dialogs.h"
+
+namespace keys_test {
+namespace {
+
+using ui::FileDialogKind;
+using ui::QtFileDialog;
+
+const QStringList kFilters{QStringLiteral("ﾃﾞｰﾀ(*.dat)"), QStringLiteral("ﾃｷｽﾄ(*.txt)")};
+
+QLineEdit* NameBox(QFileDialog* d) {
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(edit, nullptr);
+    return edit;
+}
+
+QString Canonical(const std::string& folder) { return QFileInfo(QString::fromStdString(folder)).canonicalFilePath(); }
+
+TEST(FileDialogs, BothOfferTheTwoFileTypesWithDatPreselected) {
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
+        QtFileDialog dialog(kind);
+        QFileDialog& d = dialog.Dialog();
+        EXPECT_EQ(d.nameFilters(), kFilters);
+        EXPECT_EQ(d.selectedNameFilter(), kFilters[0]);
+        EXPECT_EQ(d.defaultSuffix(), QStringLiteral("dat"));
+        EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(d.acceptMode(),
+                  kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    }
+}
+
+TEST(FileDialogs, OpenStartsInTheFilesFolderWithItsNameAndReturnsTheFullPath) {
+    ScratchFolder folder;
+    const std::string deck = SampleDeck(folder);
+    QWidget owner;
+    QtFileDialog dialog(FileDialogKind::Open);
+    dialog.SetOwner(&owner);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
+                  Canonical(folder.Path()));
+        EXPECT_EQ(NameBox(d)->text(), QStringLiteral("unit1.dat"));
+        EXPECT_EQ(d->parentWidget(), &owner);
+        Accept(d);
+    });
+    const std::optional<std::string> chosen = dialog.Execute(deck);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(deck)).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(*chosen)).isAbsolute());
+}
+
+TEST(FileDialogs, OpenAcceptsTheNameOfAMissingFileWithTheDefaultSuffix) {
+    ScratchFolder folder;
+    QtFileDialog dialog(FileDialogKind::Open);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(QString::fromStdString(folder.Path()));
+        NameBox(d)->setText(QStringLiteral("missing"));
+        Accept(d);
+        EXPECT_FALSE(d->isVisible()) << "the dialog refused a missing file";
+        if (d->isVisible()) d->reject();
+    });
+    const std::optional<std::string> chosen = dialog.Execute("");
+    ASSERT_TRUE(chosen.has_value());
+    const QFileInfo info(QString::fromStdString(*chosen));
+    EXPECT_EQ(info.fileName(), QStringLiteral("missing.dat"));
+    EXPECT_EQ(QFileInfo(info.absolutePath()).canonicalFilePath(), Canonical(folder.Path()));
+}
+
+TEST(FileDialogs, CancelReturnsNothing) {
+    QtFileDialog dialog(FileDialogKind::Open);
+    WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(dialog.Execute("/tmp/whatever.dat"), std::nullopt);
+}
+
+TEST(FileDialogs, ANameInTheFileSystemsEncodingComesBackInIt) {
+    ScratchFolder folder;
+    const std::string deck = folder.Write("単語.dat", "t\r\n0\r\n\r\n");
+    QtFileDialog dialog(FileDialogKind::Open);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(NameBox(d)->text(), QStringLiteral("単語.dat"));
+        Accept(d);
+    });
+    const std::optional<std::string> chosen = dialog.Execute(deck);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(std::string(QFileInfo(QString::fromStdString(*chosen)).fileName().toUtf8()),
+              "単語.dat");
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(*chosen))));
+}
+
+TEST(FileDialogs, EachDialogRemembersTheFileTypeLastChosenInIt) {
+    ScratchFolder folder;
+    const std::string deck = SampleDeck(folder);
+    QtFileDialog open(FileDialogKind::Open);
+    QtFileDialog save(FileDialogKind::Save);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectNameFilter(kFilters[1]);
+        d->reject();
+    });
+    open.Execute(deck);
+    QString seen;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        seen = d->selectedNameFilter();
+        d->reject();
+    });
+    open.Execute(deck);
+    EXPECT_EQ(seen, kFilters[1]);
+
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        seen = d->selectedNameFilter();
+        d->reject();
+    });
+    save.Execute(deck);
+    EXPECT_EQ(seen, kFilters[0]) << "the save dialog took the open dialog's choice";
+}
+
+TEST(FileDialogs, AnEmptyNameLeavesTheNameBoxEmpty) {
+    ScratchFolder folder;
+    const std::string deck = SampleDeck(folder);
+    QtFileDialog dialog(FileDialogKind::Save);
+    WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    dialog.Execute(deck);
+    QString name = QStringLiteral("unset");
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        name = NameBox(d)->text();
+        d->reject();
+    });
+    dialog.Execute("");
+    EXPECT_EQ(name, QString());
+}
+
+// Save asks before replacing a file; No keeps the dialog open, Yes takes it.
+TEST(FileDialogs, SaveAsksBeforeOverwritingAndNoKeepsTheDialogOpen) {
+    ScratchFolder folder;
+    const std::string deck = SampleDeck(folder);
+    QtFileDialog dialog(FileDialogKind::Save);
+
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "yes" : "no");
+        bool asked = false;
+        bool stillOpen = false;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            WhenModal<QMessageBox>([&](QMessageBox* question) {
+                asked = true;
+                EXPECT_TRUE(question->text().contains(QStringLiteral("unit1.dat")));
+                Click(question, replace ? QMessageBox::Yes : QMessageBox::No);
+            });
+            Accept(d);
+            stillOpen = d->isVisible();
+            if (stillOpen) d->reject();
+        });
+        const std::optional<std::string> chosen = dialog.Execute(deck);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(stillOpen, !replace);
+        EXPECT_EQ(chosen.has_value(), replace);
+    }
+}
+
+TEST(FileDialogs, SaveAddsTheDefaultSuffixToANewName) {
+    ScratchFolder folder;
+    QtFileDialog dialog(FileDialogKind::Save);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(QString::fromStdString(folder.Path()));
+        NameBox(d)->setText(QStringLiteral("new deck"));
+        Accept(d);
+    });
+    const std::optional<std::string> chosen = dialog.Execute("");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), QStringLiteral("new deck.dat"));
+}
+
+}  // namespace
+}  // namespace keys_test

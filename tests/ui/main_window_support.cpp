@@ -1,0 +1,128 @@
+#include "main_window_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "ui/memo_box.h"
+
+namespace main_window_test {
+
+Scratch::Scratch() {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("karteva_main_window_" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+}
+
+Scratch::~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void Scratch::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Scratch::Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+study::Answer ScriptedMessages::Confirm(const std::string& text, const std::string& caption) {
+    boxes.push_back({"confirm", text, caption});
+    if (answers.empty()) return study::Answer::Cancel;
+    const study::Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+study::Answer ScriptedMessages::RetryCancel(const std::string& text, const std::string& caption) {
+    boxes.push_back({"retry", text, caption});
+    if (answers.empty()) return study::Answer::Cancel;
+    const study::Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedMessages::ErrorBox(const std::string& text) {
+    boxes.push_back({"error", text, {}});
+    ++errorDepth;
+    deepestError = std::max(deepestError, errorDepth);
+    if (onError) onError();
+    --errorDepth;
+}
+
+std::vector<std::string> ScriptedMessages::Errors() const {
+    std::vector<std::string> out;
+    for (const Box& b : boxes) {
+        if (b.kind == "error") out.push_back(b.text);
+    }
+    return out;
+}
+
+std::optional<std::string> ScriptedFileDialog::Execute(const std::string& fileName) {
+    offered.push_back(fileName);
+    if (replies.empty()) return std::nullopt;
+    std::optional<std::string> r = replies.front();
+    replies.pop_front();
+    return r;
+}
+
+std::optional<study::FontSpec> ScriptedFontDialog::Execute(const study::FontSpec&) {
+    if (replies.empty()) return std::nullopt;
+    std::optional<study::FontSpec> r = replies.front();
+    replies.pop_front();
+    return r;
+}
+
+void WindowTest::SetUp() { Build(); }
+
+void WindowTest::TearDown() {
+    window.reset();
+    QApplication::processEvents();
+}
+
+void WindowTest::Build() {
+    window.reset();
+    ui::WindowServices s;
+    s.Messages = &messages;
+    s.OpenDialog1 = &openDialog;
+    s.SaveDialog1 = &saveDialog;
+    s.FontDialog1 = &fontDialog;
+    s.UserTxtFolder = scratch.Folder();
+    window = std::make_unique<ui::Form1Window>(s);
+}
+
+void WindowTest::ShowWindow() {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+void WindowTest::LoadDeck(const std::string& name, const std::string& bytes) {
+    scratch.Write(name, bytes);
+    openDialog.replies.push_back(scratch.Path(name));
+    Find<QAbstractButton>("Yomikomi")->click();
+}
+
+study::IBox& Box(QPlainTextEdit* memo) {
+    auto* box = dynamic_cast<ui::MemoBox*>(memo);
+    if (box == nullptr) throw std::logic_error("not a box");
+    return *box;
+}
+
+std::string DeckBytes(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+}  // namespace main_window_test
