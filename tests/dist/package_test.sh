@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the .deb, checks its dependencies and contents, extracts it into a
+# scratch folder and starts the extracted program under the offscreen
+# platform: it must come up and keep running until it is stopped.
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
+deb=$(ls "$scratch"/out/karteva_*.deb)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
+  grep -q "\b$p\b" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+[[ $(dpkg-deb -f "$deb" Package) == karteva ]] || fail "package name"
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/karteva \
+         ./usr/share/applications/io.github.karteva.Karteva.desktop \
+         ./usr/share/metainfo/io.github.karteva.Karteva.metainfo.xml \
+         ./usr/share/icons/hicolor/scalable/apps/io.github.karteva.Karteva.svg \
+         ./usr/share/icons/hicolor/48x48/apps/io.github.karteva.Karteva.png \
+         ./usr/share/icons/hicolor/256x256/apps/io.github.karteva.Karteva.png \
+         ./usr/share/doc/karteva/examples/sample.dat; do
+  grep -qxF "$f" <<<"$contents" || fail "missing $f"
+done
+
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch/root/usr/share/applications/io.github.karteva.Karteva.desktop"
+
+# Start it in an empty folder (no user.txt). `timeout` ends it after 3 s with
+# status 124; any other status means it stopped or crashed by itself.
+mkdir "$scratch/work"
+set +e
+(cd "$scratch/work" && QT_QPA_PLATFORM=offscreen timeout -s TERM 3 "$scratch/root/usr/bin/karteva")
+status=$?
+set -e
+[[ $status -eq 124 ]] || fail "extracted program ended with status $status"
+echo "package ok: $(basename "$deb")"
