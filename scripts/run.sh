@@ -9,7 +9,8 @@ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build/release" --target karteva
 work="$root/build/sample"
 mkdir -p "$work"
-# Fresh copies each time: the sample is for studying and may be saved over.
+# Copied once: the sample is for studying and may be saved over, and a later
+# run keeps what was saved.
 cp -n "$root"/data/sample/* "$work"/ 2>/dev/null || true
 cd "$work"
 exec "$root/build/release/karteva" "$@"
