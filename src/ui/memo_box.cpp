@@ -256,12 +256,26 @@ void MemoBox::BuildDisplayLines() const {
     for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
         layout->ensureBlockLayout(block);
         const QTextLayout* tl = block.layout();
+        // A reading that an input method is still composing is laid out in
+        // the block's lines but is no text of the block: the lines' places
+        // are taken back to the text, and a line that held the reading alone
+        // is none.
+        const int readingAt = tl->preeditAreaPosition();
+        const int readingLength = static_cast<int>(tl->preeditAreaText().size());
+        auto inText = [readingAt, readingLength](int at) {
+            if (readingLength == 0 || at <= readingAt) return at;
+            return at < readingAt + readingLength ? readingAt : at - readingLength;
+        };
+        const std::size_t before = lines_.size();
         const int n = tl->lineCount();
         for (int k = 0; k < n; ++k) {
             const QTextLine l = tl->lineAt(k);
-            lines_.push_back({block.blockNumber(), l.textStart(), l.textLength()});
+            const int start = inText(l.textStart());
+            const int end = inText(l.textStart() + l.textLength());
+            if (end == start && l.textLength() > 0) continue;
+            lines_.push_back({block.blockNumber(), start, end - start});
         }
-        if (n == 0) lines_.push_back({block.blockNumber(), 0, 0});
+        if (lines_.size() == before) lines_.push_back({block.blockNumber(), 0, 0});
     }
     // The empty line after a final break (or of an empty box) is no line.
     if (doc->lastBlock().text().isEmpty() && !lines_.empty()) lines_.pop_back();

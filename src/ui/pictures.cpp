@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <array>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -131,7 +132,7 @@ void DrawEmbossed(QImage& strip) {
     }
 }
 
-QPixmap TransparentHalf(const QImage& strip, int half) {
+QImage TransparentHalf(const QImage& strip, int half) {
     QImage part = strip.copy(half * kPictureSize, 0, kPictureSize, kPictureSize)
                       .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < part.height(); ++y) {
@@ -139,7 +140,16 @@ QPixmap TransparentHalf(const QImage& strip, int half) {
             if (part.pixel(x, y) == kOlive) part.setPixel(x, y, qRgba(0, 0, 0, 0));
         }
     }
-    return QPixmap::fromImage(part);
+    return part;
+}
+
+// The picture for screens of twice the density: each pixel drawn as a
+// square of four, so that the pixel art stays as sharp as it was drawn.
+QPixmap Doubled(const QImage& picture) {
+    QPixmap doubled = QPixmap::fromImage(
+        picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    doubled.setDevicePixelRatio(2.0);
+    return doubled;
 }
 
 }  // namespace
@@ -160,8 +170,12 @@ QImage PictureStrip(Picture which) {
 QIcon PictureIcon(Picture which) {
     const QImage strip = PictureStrip(which);
     QIcon icon;
-    icon.addPixmap(TransparentHalf(strip, 0), QIcon::Normal);
-    icon.addPixmap(TransparentHalf(strip, 1), QIcon::Disabled);
+    const std::pair<int, QIcon::Mode> halves[] = {{0, QIcon::Normal}, {1, QIcon::Disabled}};
+    for (const auto& [half, mode] : halves) {
+        const QImage picture = TransparentHalf(strip, half);
+        icon.addPixmap(QPixmap::fromImage(picture), mode);
+        icon.addPixmap(Doubled(picture), mode);
+    }
     return icon;
 }
 

@@ -16,7 +16,9 @@ inline constexpr int kPictureSize = 16;
 QImage PictureStrip(Picture which);
 
 // The strip as an icon: the left half for the enabled button, the right half
-// for the disabled one, olive transparent.
+// for the disabled one, olive transparent. Each also comes doubled (32 by 32,
+// device pixel ratio 2, every pixel a square of four) for screens scaled by
+// two.
 QIcon PictureIcon(Picture which);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "app/error_box.h"
 #include "app/texts.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/key_dispatch.h"
 #include "ui/main_window.h"
@@ -61,6 +62,9 @@ Program::Program(const ProgramOptions& options) {
 
     aboutBox_ = std::make_unique<TAboutBox>(messages_, options.UserTxtFolder, window_.get());
     window_->SetAboutBox(aboutBox_.get());
+    // What a screen reader says about the controls of both windows.
+    ApplyAccessibility(*window_);
+    ApplyAccessibility(*aboutBox_);
 
     keys_ = std::make_unique<KeyDispatcher>(*window_);
     keys_->Install();

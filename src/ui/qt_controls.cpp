@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/accessibility.h"
 #include "ui/text_bridge.h"
 
 namespace ui {
@@ -50,6 +51,7 @@ void CaptionLabel::SetCaption(const std::string& s) {
     caption_.SetBytes(s);
     Fit();
     update();
+    AccessibleTextChanged(this);
 }
 
 void CaptionLabel::Fit() {
@@ -107,6 +109,7 @@ StatusPanel::StatusPanel(const QString& text, const QRect& geometry, QWidget* pa
 void StatusPanel::SetCaption(const std::string& s) {
     caption_.SetBytes(s);
     update();
+    AccessibleTextChanged(this);
 }
 
 void StatusPanel::paintEvent(QPaintEvent* e) {

@@ -1,0 +1,279 @@
+// Japanese typed through an input method, as fcitx and ibus type it: pre-edit
+// events while the reading is composed, then a commit. The text lands in the
+// focused box, passes the program's keyboard dispatch untouched, and Add and
+// Change store it in code page 932 ("?" for what the code page cannot hold).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop_support.h"
+#include "keys_support.h"
+#include "support/sjis.h"
+#include "ui/about_box.h"
+#include "ui/main_window.h"
+#include "ui/memo_box.h"
+#include "ui/text_bridge.h"
+
+namespace desktop_test {
+namespace {
+
+using keys_test::FocusOn;
+using keys_test::SampleDeck;
+using keys_test::ScratchFolder;
+using keys_test::Script;
+using keys_test::Started;
+using keys_test::Type;
+using testing_support::Sj;
+
+// Counts the input-method events that reach a widget after the
+// application's event filters.
+class ImeSpy : public QObject {
+public:
+    explicit ImeSpy(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~ImeSpy() override { w_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == w_ && event->type() == QEvent::InputMethod) ++events;
+        return false;
+    }
+    int events = 0;
+
+private:
+    QWidget* w_;
+};
+
+class InputMethodTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        started = std::make_unique<Started>(folder.Path());
+        script.paths.push_back(SampleDeck(folder));
+        Button("Yomikomi")->click();
+        ASSERT_EQ(Deck().Count(), 12);
+    }
+    void TearDown() override { started.reset(); }
+
+    QAbstractButton* Button(const char* name) const {
+        return qobject_cast<QAbstractButton*>(started->Control(name));
+    }
+    QPlainTextEdit* Memo(const char* name) const {
+        return qobject_cast<QPlainTextEdit*>(started->Control(name));
+    }
+    const deck::TStringList& Deck() const { return started->Window().Form().Deck; }
+    std::string Line(int i) const { return Deck().Get(i); }
+
+    // The text of a box as shown (without the break that ends a card's).
+    QString Shown(const char* name) const { return started->TextOf(name); }
+
+    // Edit (Ctrl+E): the boxes emptied, the focus in box 1.
+    void Edit() {
+        Type(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_EQ(InputTarget(), Memo("Memo1"));
+        ASSERT_TRUE(Memo("Memo1")->toPlainText().isEmpty());
+    }
+    // Ctrl+A or Ctrl+C, the question answered Yes.
+    void Confirm(Qt::Key key) {
+        script.answers.push_back(QMessageBox::Yes);
+        Type(key, Qt::ControlModifier);
+        ASSERT_TRUE(script.answers.empty()) << "no question was asked";
+    }
+
+    ScratchFolder folder;
+    Script script;
+    std::unique_ptr<Started> started;
+};
+
+TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
+    std::vector<QWidget*> targets = {Memo("Memo1"), Memo("Memo2"), Memo("Memo3")};
+    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+    ASSERT_NE(combo, nullptr);
+    targets.push_back(combo->lineEdit());
+    targets.push_back(
+        started->program->AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
+    for (QWidget* w : targets) {
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_TRUE(w->inputMethodQuery(Qt::ImEnabled).toBool());
+    }
+}
+
+TEST_F(InputMethodTest, CompositionShowsNothingInTheTextUntilTheCommitWhichTheDispatchLeavesAlone) {
+    Edit();
+    QPlainTextEdit* memo = Memo("Memo1");
+    ImeSpy spy(memo);
+    Compose(QStringLiteral("り"), 1);
+    Compose(QStringLiteral("りん"), 2);
+    EXPECT_TRUE(memo->toPlainText().isEmpty()) << "the reading is not text yet";
+    EXPECT_EQ(memo->document()->firstBlock().layout()->preeditAreaText(), QStringLiteral("りん"))
+        << "the reading is shown in the box";
+    Commit(QStringLiteral("りんご"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("りんご"));
+    EXPECT_EQ(spy.events, 3) << "every input-method event reaches the box";
+    EXPECT_EQ(InputTarget(), memo);
+}
+
+TEST_F(InputMethodTest, AddStoresTheCommittedJapaneseInCodePage932) {
+    // Boxes 2 and 3 shown, so that Tab reaches them.
+    Button("Miru")->click();
+    Button("Button2")->click();
+    Edit();
+    TypeThroughInputMethod(QStringLiteral("りんご"));
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(InputTarget(), Memo("Memo2"));
+    TypeThroughInputMethod(QStringLiteral("りんご"), QStringLiteral("林檎"));
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(InputTarget(), Memo("Memo3"));
+    TypeThroughInputMethod(QStringLiteral("くだもの"), QStringLiteral("果物"));
+
+    Confirm(Qt::Key_A);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_TRUE(script.boxes[0].text.startsWith(QStringLiteral("りんご"))) << "the question shows box 1";
+    ASSERT_EQ(Deck().Count(), 15);
+    EXPECT_EQ(Line(3), Sj("りんご"));
+    EXPECT_EQ(Line(4), Sj("林檎"));
+    EXPECT_EQ(Line(5), Sj("果物"));
+    EXPECT_EQ(Line(6), "apple") << "the new card goes in front";
+    EXPECT_EQ(Line(1), "3");
+}
+
+TEST_F(InputMethodTest, ChangeStoresTextCommittedIntoAShownCard) {
+    Button("Susumeru")->click();  // card 1: apple / りんご / a fruit|red or green
+    Button("Miru")->click();      // box 2 shown
+    QPlainTextEdit* memo1 = Memo("Memo1");
+    ASSERT_EQ(Shown("Memo1"), QStringLiteral("apple"));
+
+    // Box 1: its text selected, then replaced by the conversion.
+    FocusOn(memo1);
+    memo1->selectAll();
+    TypeThroughInputMethod(QStringLiteral("りんご"), QStringLiteral("林檎"));
+    EXPECT_EQ(memo1->toPlainText(), QStringLiteral("林檎"));
+    // Box 2: added at the end of its text.
+    QPlainTextEdit* memo2 = Memo("Memo2");
+    FocusOn(memo2);
+    memo2->moveCursor(QTextCursor::Start);
+    memo2->moveCursor(QTextCursor::EndOfBlock);
+    TypeThroughInputMethod(QStringLiteral("（くだもの）"));
+
+    Confirm(Qt::Key_C);
+    ASSERT_EQ(Deck().Count(), 12);
+    EXPECT_EQ(Line(3), Sj("林檎"));
+    EXPECT_EQ(Line(4), Sj("りんご（くだもの）"));
+    EXPECT_EQ(Line(5), "a fruit|red or green") << "box 3 as it was";
+}
+
+// Characters the code page cannot hold become one "?" each, a surrogate pair
+// being one character (also one whose second half lies where raw bytes are
+// carried: U+1F480 is D83D DC80).
+TEST_F(InputMethodTest, WhatCodePage932CannotHoldIsStoredAsQuestionMarks) {
+    struct Case {
+        const char* typed;  // UTF-8
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"é", "?"},
+        {"café", "caf?"},
+        {"😀", "?"},
+        {"💀", "?"},
+        {"a💀b😀c", "a?b?c"},
+        {"①ｱ〒", Sj("①ｱ〒")},  // the NEC row, half-width kana and symbols stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Edit();
+        TypeThroughInputMethod(QString::fromUtf8(c.typed));
+        EXPECT_EQ(Memo("Memo1")->toPlainText(), QString::fromUtf8(c.typed));
+        Confirm(Qt::Key_A);
+        EXPECT_EQ(Line(3), c.stored);
+        EXPECT_EQ(Shown("Memo1"), ui::FromCp932(c.stored)) << "the card as shown";
+    }
+}
+
+TEST_F(InputMethodTest, SurrogatePairsSurviveOddCaretsAndWrapping) {
+    Edit();
+    QPlainTextEdit* memo = Memo("Memo1");
+    // A caret inside a pair and one past the end, as a careless input method
+    // may send them.
+    Compose(QStringLiteral("😀💀"), 1);
+    Compose(QStringLiteral("😀💀"), 9);
+    Commit(QStringLiteral("😀💀"));
+    // Enough pairs to wrap over several lines of the box.
+    QString many;
+    for (int i = 0; i < 60; ++i) many += QStringLiteral("💀");
+    Commit(many);
+    auto* box = dynamic_cast<ui::MemoBox*>(memo);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->LineCount(), 1) << "the text did not wrap";
+    // Backspace takes a whole pair.
+    Type(Qt::Key_Backspace);
+    EXPECT_EQ(memo->toPlainText().size(), 2 * 61);
+
+    Confirm(Qt::Key_A);
+    std::string field = Line(3);
+    EXPECT_NE(field.find('|'), std::string::npos) << "stored line by line as shown";
+    std::erase(field, '|');
+    EXPECT_EQ(field, std::string(61, '?')) << "no pair was cut between two lines";
+}
+
+// Add while a reading is still being composed (a shortcut typed before the
+// input method committed it): the reading is shown in the box but is no
+// text of it, and the lines read from the box hold the text only, each
+// character once, none cut in half, and no empty line where the reading
+// alone wrapped.
+TEST_F(InputMethodTest, AReadingStillBeingComposedIsNotStored) {
+    auto repeated = [](const QString& unit, int times) {
+        QString s;
+        for (int i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    QString kana;
+    for (int i = 0; i < 45; ++i) kana += QChar(u'あ' + i % 20);
+    struct Case {
+        const char* what;
+        QString text;
+        QTextCursor::MoveOperation caret;
+        QString reading;
+    };
+    const Case cases[] = {
+        {"a reading at the start", kana, QTextCursor::Start, QStringLiteral("ごりらごりら")},
+        {"a reading that wraps on its own", kana, QTextCursor::End, repeated(QStringLiteral("か"), 25)},
+        {"a one-unit reading before pairs", repeated(QStringLiteral("💀"), 60), QTextCursor::Start,
+         QStringLiteral("あ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edit();
+        Commit(c.text);
+        auto* box = dynamic_cast<ui::MemoBox*>(Memo("Memo1"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->LineCount(), 1) << "the text did not wrap";
+        Memo("Memo1")->moveCursor(c.caret);
+        Compose(c.reading, static_cast<int>(c.reading.size()));
+        Confirm(Qt::Key_A);
+
+        const std::string field = Line(3);
+        std::string joined;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t bar = field.find('|', from);
+            const std::string piece = field.substr(from, bar == std::string::npos ? bar : bar - from);
+            EXPECT_FALSE(piece.empty()) << "an empty line in " << field;
+            joined += piece;
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        EXPECT_EQ(joined, ui::ToCp932(c.text));
+    }
+}
+
+}  // namespace
+}  // namespace desktop_test
