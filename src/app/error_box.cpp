@@ -1,6 +1,8 @@
 #include "app/error_box.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/texts.h"
@@ -41,6 +43,13 @@ std::string MessageOf(std::exception_ptr e) {
         std::rethrow_exception(e);
     } catch (const deck::EError& error) {
         return error.Message();
+    } catch (const std::bad_alloc&) {
+        // Not the library's English name of it: the user is told in words.
+        return text::kOutOfMemory;
+    } catch (const std::length_error&) {
+        // A container asked for more than it can ever hold: the same, to the
+        // user.
+        return text::kOutOfMemory;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

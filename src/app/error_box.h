@@ -14,7 +14,8 @@ namespace app {
 // than "." byte by byte.
 std::string ErrorBoxText(const std::string& message);
 
-// The message of whatever was thrown (code-page-932 text).
+// The message of whatever was thrown (code-page-932 text); running out of
+// memory is told as "ﾒﾓﾘが不足しています".
 std::string MessageOf(std::exception_ptr e);
 
 // Runs `handler`; an error that escapes it is shown in the error box and the

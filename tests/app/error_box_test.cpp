@@ -79,7 +79,7 @@ std::exception_ptr Thrown(E e) {
 TEST(MessageOf, GivesTheMessageOfWhateverWasThrown) {
     EXPECT_EQ(app::MessageOf(Thrown(deck::EListError(5))), Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (5)"));
     EXPECT_EQ(app::MessageOf(Thrown(std::runtime_error("broken"))), "broken");
-    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc())), std::bad_alloc().what());
+    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc())), app::text::kOutOfMemory);
     EXPECT_EQ(app::MessageOf(Thrown(42)), app::text::kUnknownError);
     EXPECT_EQ(app::MessageOf(nullptr), app::text::kUnknownError);
     EXPECT_EQ(Utf8(app::text::kUnknownError), "予期しないエラーが発生しました");
