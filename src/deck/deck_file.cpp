@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -207,12 +208,12 @@ std::string TStringList::FileText() const {
     return out;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     ReadHandle file(path);
-    std::string bytes(file.SizeHint(), '\0');
+    std::string bytes(std::min(file.SizeHint(), maxBytes), '\0');
     std::size_t have = 0;
-    for (;;) {
-        if (have == bytes.size()) bytes.resize(bytes.size() + kChunk);  // the file grew
+    while (have < maxBytes) {
+        if (have == bytes.size()) bytes.resize(have + std::min(kChunk, maxBytes - have));  // the file grew
         const std::size_t got = file.ReadAt(bytes.data() + have, bytes.size() - have, have);
         if (got == 0) break;
         have += got;

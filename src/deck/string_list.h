@@ -44,6 +44,8 @@ private:
 
 // The whole file at `path` as bytes, read as LoadFromFile reads it (open
 // rules and errors included: EFOpenError when it cannot be opened or read).
-std::string ReadFileBytes(const std::string& path);
+// At most `maxBytes` of them: a caller that needs only the start of a file
+// does not hold all of a huge one (or fail to).
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = std::string::npos);
 
 }  // namespace deck

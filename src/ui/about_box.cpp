@@ -140,7 +140,10 @@ std::string AboutMemoText(const std::string& userTxtFolder) {
     if (!IsFileEntry(path)) return text::kNoUserTxt;
     std::string bytes;
     try {
-        bytes = deck::ReadFileBytes(path);
+        // One byte past the limit is enough to tell that the text is too
+        // large: a huge file is not read whole (nor, if its size cannot be
+        // held, made an out-of-memory error).
+        bytes = deck::ReadFileBytes(path, about::kMemoTextLimit + 1);
     } catch (const deck::EFOpenError&) {
         // The user knows the file as "user.txt", wherever it was looked up.
         throw deck::EFOpenError(app::kUserTxtName);
