@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -133,6 +134,7 @@ QAction* KeyDispatcher::FindMenuShortcut(const QKeyEvent& key) const {
 
 bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Shortcut) return PressMnemonic(watched, *static_cast<QShortcutEvent*>(event));
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType() || !window_) return false;
     bool used = false;
@@ -141,6 +143,20 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
                          type == QEvent::ShortcutOverride);
     });
     return used;
+}
+
+// Qt presses a button for its mnemonic only 100 ms later, from a timer, at
+// whatever point the event loop has reached by then: inside a dialog that
+// another command has opened meanwhile, too. Rule 2 takes Alt+Q before Qt
+// sees it, except while the menu bar has the keyboard; there Qt's own
+// mnemonic reaches the button, and it is pressed at once, as rule 2 would.
+bool KeyDispatcher::PressMnemonic(QObject* watched, const QShortcutEvent& shortcut) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button == nullptr || shortcut.isAmbiguous() || !window_ || button->window() != window_.data()) {
+        return false;
+    }
+    Press(button);
+    return true;
 }
 
 bool KeyDispatcher::KeyboardTaken() const {

@@ -15,6 +15,7 @@
 class QAction;
 class QEvent;
 class QKeyEvent;
+class QShortcutEvent;
 class QWidget;
 
 namespace ui {
@@ -66,6 +67,9 @@ private:
     // keyboard, or the main window is gone or disabled.
     bool KeyboardTaken() const;
     bool HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOverride);
+    // A mnemonic of a button of the main window that Qt's shortcuts matched:
+    // pressed at once.
+    bool PressMnemonic(QObject* watched, const QShortcutEvent& shortcut);
     bool HandleMainWindowKey(QWidget* receiver, QKeyEvent& key);
     bool PressEnter(QWidget* receiver, QWidget* control);
     bool MoveAmongSiblings(QWidget* button, bool forward);
