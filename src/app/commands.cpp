@@ -19,18 +19,6 @@ constexpr int kMaxDeckFontSize = 28;
 // Box 2 shows the answer this many points smaller than the question.
 constexpr int kAnswerSizeStep = 2;
 
-// An entry of that name that is not a folder. A link counts by what it
-// points to; a link that leads nowhere (dangling, or a loop) is still an
-// entry, and opening it then reports the error.
-bool FileExists(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status entry = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(entry)) return false;
-    const fs::file_status target = fs::status(path, ec);
-    return ec || !fs::is_directory(target);
-}
-
 void SetFontHeight(study::IBox& box, int pixels) {
     study::FontSpec font = box.Font();
     font.height = pixels;
@@ -44,6 +32,15 @@ void SetFontColor(study::IBox& box, std::uint32_t color) {
 }
 
 }  // namespace
+
+bool UserTxtExists(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(entry)) return false;
+    const fs::file_status target = fs::status(path, ec);
+    return ec || !fs::is_directory(target);
+}
 
 study::FontSpec DefaultDialogFont() {
     study::FontSpec font;
@@ -77,7 +74,7 @@ void FormCommands::FormCreate() {
     } discard{f_.UserLines};
 
     const std::string path = UserTxtPath();
-    if (FileExists(path)) {
+    if (UserTxtExists(path)) {
         try {
             f_.UserLines.LoadFromFile(path);
         } catch (const deck::EFOpenError&) {

@@ -50,6 +50,12 @@ struct Services {
     std::string UserTxtFolder;
 };
 
+// Whether a user.txt is there at `path`: an entry of that name that is not a
+// folder. A link counts by what it points to; a link that leads nowhere
+// (dangling, or a loop) is still an entry, and reading it then reports the
+// error.
+bool UserTxtExists(const std::string& path);
+
 // The font FontDialog1 starts with: "ＭＳ Ｐゴシック", 12 px, window text.
 study::FontSpec DefaultDialogFont();
 

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QTextOption>
 #include <filesystem>
-#include <system_error>
 
 #include "app/commands.h"
 #include "app/error_box.h"
@@ -90,18 +89,6 @@ void SetUpLabel(QLabel* label, const char* name, const QString& caption, const P
     label->resize(label->sizeHint());
 }
 
-// An entry of that name that is not a folder. A link counts by what it
-// points to; one that leads nowhere (dangling, or a loop) is still an entry,
-// and reading it then reports the error.
-bool IsFileEntry(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status entry = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(entry)) return false;
-    const fs::file_status target = fs::status(path, ec);
-    return ec || !fs::is_directory(target);
-}
-
 std::string UserTxtPath(const std::string& folder) {
     if (folder.empty()) return app::kUserTxtName;
     return (std::filesystem::path(folder) / app::kUserTxtName).string();
@@ -137,7 +124,7 @@ std::string MemoLineBreaks(const std::string& text) {
 
 std::string AboutMemoText(const std::string& userTxtFolder) {
     const std::string path = UserTxtPath(userTxtFolder);
-    if (!IsFileEntry(path)) return text::kNoUserTxt;
+    if (!app::UserTxtExists(path)) return text::kNoUserTxt;
     std::string bytes;
     try {
         // One byte past the limit is enough to tell that the text is too

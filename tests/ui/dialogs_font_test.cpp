@@ -55,7 +55,7 @@ std::optional<study::FontSpec> Choose(QtFontDialog& dialog, const study::FontSpe
     return dialog.Execute(initial);
 }
 
-study::FontSpec Spec(const std::string& face, int height, bool bold, bool italic,
+study::FontSpec FontOf(const std::string& face, int height, bool bold, bool italic,
                      std::uint32_t color, study::Pitch pitch = study::Pitch::Default) {
     study::FontSpec f;
     f.face = face;
@@ -68,15 +68,15 @@ study::FontSpec Spec(const std::string& face, int height, bool bold, bool italic
 }
 
 TEST(FontDialog, AFontLeftAsItWasComesBackExactly) {
-    study::FontSpec underlined = Spec(study::kDefaultFace, 16, false, false, study::color::kMaroon);
+    study::FontSpec underlined = FontOf(study::kDefaultFace, 16, false, false, study::color::kMaroon);
     underlined.underline = true;
     underlined.strikeOut = true;
     underlined.charset = study::kCharsetDefault;
     const study::FontSpec cases[] = {
         app::DefaultDialogFont(),
-        Spec(study::kDefaultFace, 21, true, false, study::color::kGreen),
-        Spec(study::kDefaultFace, 14, false, true, 0x123456),  // 10.5 pt, not a listed colour
-        Spec("DejaVu Sans Mono", 13, true, true, study::color::kNavy, study::Pitch::Fixed),
+        FontOf(study::kDefaultFace, 21, true, false, study::color::kGreen),
+        FontOf(study::kDefaultFace, 14, false, true, 0x123456),  // 10.5 pt, not a listed colour
+        FontOf("DejaVu Sans Mono", 13, true, true, study::color::kNavy, study::Pitch::Fixed),
         underlined,
     };
     QtFontDialog dialog;
@@ -90,7 +90,7 @@ TEST(FontDialog, AFontLeftAsItWasComesBackExactly) {
 
 TEST(FontDialog, ShowsTheGivenFontInPointsWithItsStyleAndColour) {
     QtFontDialog dialog;
-    Choose(dialog, Spec(study::kDefaultFace, 21, true, true, study::color::kGreen), [](QDialog* d) {
+    Choose(dialog, FontOf(study::kDefaultFace, 21, true, true, study::color::kGreen), [](QDialog* d) {
         // The face the program names is drawn with IPAPGothic here.
         EXPECT_EQ(Part<QFontComboBox>(d, "faceBox")->currentText(), QStringLiteral("IPAPGothic"));
         EXPECT_EQ(Part<QComboBox>(d, "sizeBox")->currentText(), QStringLiteral("15.75"));
