@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "support/files.h"
 #include <vector>
 
 namespace deck_test {
@@ -30,8 +32,8 @@ private:
     std::filesystem::path path_;
 };
 
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 mode_t PermissionBits(const std::string& path);
 
 // What a piece of code run by RunAs ended with.

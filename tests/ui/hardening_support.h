@@ -11,6 +11,8 @@
 #include <QtGlobal>
 #include <ostream>
 #include <string>
+
+#include "support/files.h"
 #include <tuple>
 #include <vector>
 
@@ -72,8 +74,8 @@ bool CountInRange(const deck::TStringList& deck);
 // ------------------------------------------------------------ files ---
 
 // Read and written with plain POSIX calls, not through the deck code.
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 // Names in a folder, sorted.
 std::vector<std::string> Entries(const std::string& folder);
 // Temporaries a save leaves when it goes wrong (".<name>.<random>.tmp"),
