@@ -7,7 +7,9 @@
 namespace deck {
 
 // An ordered list of byte-string lines in code page 932. Lines hold no CR,
-// LF or NUL (the file reader guarantees it; Put/Add/Insert do not check).
+// LF or NUL: the file reader cuts there, and Put, Add and Insert leave such
+// bytes out of what they are given (written back, they would end the line,
+// or at a NUL the whole file, at the next load).
 // Every index outside its range raises EListError and leaves the list as it
 // was.
 class TStringList {

@@ -59,6 +59,25 @@ TEST(StringList, DeleteShiftsLaterLinesDown) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A line never holds CR, LF or NUL, whichever edit put it there: saved, such
+// a byte would end the line (or, a NUL, the whole file) at the next load.
+TEST(StringList, EditsLeaveOutTheBytesNoLineMayHold) {
+    using namespace std::string_literals;
+    const std::string given = "x\0y\r\nz"s + Sj("ポ") + "\n"s;
+    const std::string kept = "xyz" + Sj("ポ");
+    TStringList list = ListOf({"a", "b"});
+    list.Put(0, given);
+    list.Insert(1, given);
+    list.Add(given);
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{kept, kept, "b", kept}));
+
+    const std::string path = ::testing::TempDir() + "edited_lines.dat";
+    list.SaveToFile(path);
+    TStringList reloaded;
+    reloaded.LoadFromFile(path);
+    EXPECT_EQ(reloaded, list) << "every line and every card after it comes back";
+}
+
 TEST(StringList, GetGivesACopy) {
     TStringList list = ListOf({"abc"});
     std::string line = list.Get(0);
