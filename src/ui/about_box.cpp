@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMargins>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +19,7 @@
 #include "deck/string_list.h"
 #include "study/font.h"
 #include "ui/fonts.h"
+#include "ui/text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/url_label.h"
 
@@ -157,7 +157,7 @@ struct TAboutBox::Impl {
     QLabel* Version = nullptr;
     QLabel* Copyright = nullptr;
     TURLLabel* URLLabel1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    TextArea* Memo1 = nullptr;
     QPushButton* OKButton = nullptr;
 };
 
@@ -210,8 +210,8 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
                WindowFaceFont(12), kURLLabel1Color);
     d_->URLLabel1->SetExecutable(true);
 
-    d_->Memo1 = new QPlainTextEdit(panel);
-    QPlainTextEdit* memo = d_->Memo1;
+    d_->Memo1 = new TextArea(panel);
+    TextArea* memo = d_->Memo1;
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setFont(WindowFaceFont(12));
     SetTextColor(memo, QPalette::Text, kMemo1Color);

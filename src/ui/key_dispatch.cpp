@@ -18,6 +18,7 @@
 
 #include "app/error_box.h"
 #include "ui/main_window.h"
+#include "ui/text_area.h"
 
 namespace ui {
 namespace {
@@ -114,6 +115,7 @@ KeyDispatcher::KeyDispatcher(Form1Window& window, QObject* parent)
     : QObject(parent), window_(&window) {}
 
 KeyDispatcher::~KeyDispatcher() {
+    if (installed_) TextArea::SetKeyTaken(nullptr);
     if (installed_ && QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeEventFilter(this);
     }
@@ -123,6 +125,13 @@ void KeyDispatcher::Install() {
     if (installed_ || QCoreApplication::instance() == nullptr) return;
     QCoreApplication::instance()->installEventFilter(this);
     installed_ = true;
+    // The text areas' context menus hint no key that this filter takes.
+    TextArea::SetKeyTaken([this](const QKeySequence& key) {
+        if (key.isEmpty()) return false;
+        const QKeyCombination k = key[0];
+        const QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+        return FindMenuShortcut(press) != nullptr;
+    });
 }
 
 QAction* KeyDispatcher::FindMenuShortcut(const QKeyEvent& key) const {

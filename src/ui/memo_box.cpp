@@ -99,7 +99,7 @@ private:
 };
 
 MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent)
-    : QPlainTextEdit(parent) {
+    : TextArea(parent) {
     setFrameShape(QFrame::NoFrame);
     // An as-needed scroll bar would narrow the wrap width while it shows.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,7 +128,7 @@ int MemoBox::WrapWidth() const {
 
 void MemoBox::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) linesValid_ = false;
-    QPlainTextEdit::changeEvent(e);
+    TextArea::changeEvent(e);
 }
 
 void MemoBox::SetFont(const study::FontSpec& f) {
@@ -220,7 +220,9 @@ std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) 
                                           static_cast<std::size_t>(to - from));
         }
     }
-    return ToCp932(text.mid(start, length));
+    // What the user typed: a line separator that got in some other way (an
+    // input method) is a line break, as everywhere in the box.
+    return ToCp932(AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
 std::string MemoBox::Text() const {
@@ -256,6 +258,7 @@ void MemoBox::BuildDisplayLines() const {
     for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
         layout->ensureBlockLayout(block);
         const QTextLayout* tl = block.layout();
+        const QString text = block.text();
         // A reading that an input method is still composing is laid out in
         // the block's lines but is no text of the block: the lines' places
         // are taken back to the text, and a line that held the reading alone
@@ -271,7 +274,12 @@ void MemoBox::BuildDisplayLines() const {
         for (int k = 0; k < n; ++k) {
             const QTextLine l = tl->lineAt(k);
             const int start = inText(l.textStart());
-            const int end = inText(l.textStart() + l.textLength());
+            int end = inText(l.textStart() + l.textLength());
+            // A line separator ends its displayed line and is no text of it.
+            if (end > start) {
+                const QChar last = text.at(end - 1);
+                if (last == QChar::LineSeparator || last == QChar::ParagraphSeparator) --end;
+            }
             if (end == start && l.textLength() > 0) continue;
             lines_.push_back({block.blockNumber(), start, end - start});
         }

@@ -2,18 +2,18 @@
 // scroll bars, word-wrapped at its width, holding code-page-932 lines.
 #pragma once
 
-#include <QPlainTextEdit>
 #include <string>
 #include <vector>
 
 #include "study/controls.h"
 #include "study/font.h"
+#include "ui/text_area.h"
 
 class QTextBlock;
 
 namespace ui {
 
-class MemoBox : public QPlainTextEdit, public study::IBox {
+class MemoBox : public TextArea, public study::IBox {
 public:
     MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent);
 
