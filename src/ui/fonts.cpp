@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 #include "ui/text_bridge.h"
@@ -20,6 +21,31 @@ void InstallFaceSubstitutes() {
     if (!QFont::substitutes(latinName).contains(QLatin1String(kSubstituteFace))) {
         QFont::insertSubstitution(latinName, QLatin1String(kSubstituteFace));
     }
+}
+
+void UseProportionalFaceForDesktopText() {
+    const QFont before = QApplication::font();
+    // The kinds of text a desktop theme may give a font of their own (as
+    // Qt's platform themes name them); only those it gave are changed, each
+    // keeping its size.
+    static constexpr const char* kThemeClasses[] = {
+        "QMenu",          "QMenuBar",         "QMenuItem",     "QTipLabel",
+        "QStatusBar",     "QMessageBoxLabel", "QHeaderView",   "QAbstractItemView",
+        "QListView",      "QTreeView",        "QLineEdit",     "QTextEdit",
+        "QPlainTextEdit", "QComboMenuItem",   "QGroupBox",     "QLabel",
+        "QPushButton",    "QToolButton",      "QTabBar",       "QCheckBox",
+        "QRadioButton",   "QAbstractSpinBox", "QDockWidgetTitle", "QMdiSubWindowTitleBar",
+        "QSmallFont",     "QMiniFont",
+    };
+    for (const char* name : kThemeClasses) {
+        QFont themed = QApplication::font(name);
+        if (themed == before) continue;
+        themed.setFamilies({QLatin1String(kSubstituteFace)});
+        QApplication::setFont(themed, name);
+    }
+    QFont text = before;
+    text.setFamilies({QLatin1String(kSubstituteFace)});
+    QApplication::setFont(text);
 }
 
 QColor ToQColor(std::uint32_t rgb) {

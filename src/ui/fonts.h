@@ -14,6 +14,13 @@ namespace ui {
 // more than once.
 void InstallFaceSubstitutes();
 
+// The program's own texts outside the design's controls (message boxes,
+// dialogs, tooltips, context menus) in IPAPGothic, the proportional face of
+// the window's build, at the sizes the desktop gives them: Japanese desktop
+// text is proportional, and a desktop without its own Japanese face would
+// draw it in a fixed-pitch one. Call once the application exists.
+void UseProportionalFaceForDesktopText();
+
 // 0xRRGGBB as a QColor, and back.
 QColor ToQColor(std::uint32_t rgb);
 std::uint32_t ToRgb(const QColor& c);

@@ -31,6 +31,7 @@ void SetUpApplication(QApplication& app) {
     QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
     QApplication::setWindowIcon(ApplicationIcon());
     InstallFaceSubstitutes();
+    UseProportionalFaceForDesktopText();
     InstallQtJapanese(app);
 }
 

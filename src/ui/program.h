@@ -25,7 +25,8 @@ class TAboutBox;
 bool InstallQtJapanese(QCoreApplication& app);
 
 // The application's name "Karteva" (the window class, the taskbar entry),
-// its icon, the window faces' substitutes and Qt's Japanese texts. Call
+// its icon, the window faces' substitutes, the proportional face for the
+// desktop's text and Qt's Japanese texts. Call
 // once, before any window is made. No display name is set: Qt would append
 // it to every window caption, which must stay exactly as the program sets it.
 void SetUpApplication(QApplication& app);
