@@ -1,8 +1,10 @@
 #include "ui/qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -51,6 +53,29 @@ QtFileDialog::Hook& FileHook() {
 QtFontDialog::Hook& FontHook() {
     static QtFontDialog::Hook hook;
     return hook;
+}
+
+// ------------------------------------------------------- every dialog ---
+
+// Takes down what a finished dialog would otherwise leave on screen. The
+// completion list of a name box has no parent: after Enter has accepted the
+// dialog it stays up on its own, keeping the pointer and the keyboard from
+// every other window until it is clicked away.
+void CloseLeftovers(QWidget& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        QAbstractItemView* list = completer->popup();
+        if (list != nullptr && list->isVisible()) list->hide();
+    }
+}
+
+// Shows `dialog` modally (its loop runs until it closes) and returns its
+// result; afterwards nothing of it is left on screen. The dialog may be
+// gone by then, taken with its owner.
+int RunModal(QDialog& dialog) {
+    QPointer<QDialog> guard = &dialog;
+    const int result = dialog.exec();
+    if (guard) CloseLeftovers(*guard);
+    return result;
 }
 
 // -------------------------------------------------------- message boxes ---
@@ -141,7 +166,7 @@ QMessageBox::StandardButton QtMessageBoxes::Show(const MessageBoxRequest& reques
     // Held by a guarded pointer: should the owner go while the box is open,
     // the box goes with it.
     QPointer<QMessageBox> box = MakeBox(request).release();
-    box->exec();
+    RunModal(*box);
     if (!box) return QMessageBox::NoButton;
     const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
     delete box.data();
@@ -235,7 +260,7 @@ std::optional<std::string> QtFileDialog::Execute(const std::string& fileName) {
     if (const Hook& hook = FileHook()) return hook(FileDialogRequest{kind_, fileName, owner_.data()});
     Prepare(fileName);
     QPointer<QFileDialog> d = &Dialog();
-    const int result = d->exec();
+    const int result = RunModal(*d);
     if (!d || result != QDialog::Accepted) return std::nullopt;
     const QStringList files = d->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
@@ -462,7 +487,7 @@ std::optional<study::FontSpec> QtFontDialog::Execute(const study::FontSpec& init
     if (const Hook& hook = FontHook()) return hook(initial);
     QPointer<FontChooser> chooser = &Chooser();
     chooser->Open(initial);
-    const int result = chooser->exec();
+    const int result = RunModal(*chooser);
     if (!chooser || result != QDialog::Accepted) return std::nullopt;
     return chooser->Result();
 }

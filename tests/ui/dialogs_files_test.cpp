@@ -1,12 +1,16 @@
 // The open and save dialogs: their filters and suffix, the folder and name
 // they start with, the path they return, the missing file Open accepts, the
 // overwrite question of Save, and the file type each remembers.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs_support.h"
 #include "keys_support.h"
 #include "ui/qt_dialogs.h"
 
@@ -186,6 +191,48 @@ TEST(FileDialogs, SaveAddsTheDefaultSuffixToANewName) {
     const std::optional<std::string> chosen = dialog.Execute("");
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), QStringLiteral("new deck.dat"));
+}
+
+// A name typed while the completion list offers a file, then Enter: the
+// dialog takes the name, and its completion list goes with it instead of
+// staying over the owner with the pointer and the keyboard.
+TEST(FileDialogs, EnterWithTheCompletionListUpLeavesNoListBehind) {
+    struct Case {
+        FileDialogKind kind;
+        const char* typed;  // "unit" offers unit1.dat
+        const char* taken;
+    };
+    const Case cases[] = {
+        {FileDialogKind::Open, "unit1.dat", "unit1.dat"},
+        {FileDialogKind::Open, "unit", "unit.dat"},
+        {FileDialogKind::Save, "unit", "unit.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind == FileDialogKind::Open ? "open " : "save ") + c.typed);
+        ScratchFolder folder;
+        const std::string deck = SampleDeck(folder);
+        OwnerWindow owner;
+        QtFileDialog dialog(c.kind);
+        dialog.SetOwner(&owner.Window());
+        QPointer<QAbstractItemView> list;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            ASSERT_TRUE(BecomesActive(d));
+            QLineEdit* name = NameBox(d);
+            name->clear();
+            TypeKeys(d, QString::fromLatin1(c.typed));
+            ASSERT_NE(name->completer(), nullptr);
+            list = name->completer()->popup();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "no completion list";
+            PressKey(d, Qt::Key_Return);
+        });
+        const std::optional<std::string> chosen = dialog.Execute(deck);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), QLatin1String(c.taken));
+        ASSERT_TRUE(list);
+        QApplication::processEvents();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 }  // namespace

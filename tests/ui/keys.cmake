@@ -9,6 +9,7 @@ karteva_add_test(karteva_keys_test
   LIBS karteva_ui Qt6::Test)
 karteva_add_test(karteva_dialogs_test
   SOURCES ${karteva_keys_common}
+          ${CMAKE_CURRENT_LIST_DIR}/dialogs_support.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_boxes_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_font_test.cpp
