@@ -1,7 +1,9 @@
 #include "deck/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "deck/errors.h"
@@ -101,9 +104,48 @@ int OpenNoIntr(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+bool SyncNoIntr(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Writes all n bytes at the file offset, looping over short writes.
+void WriteAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        // Linux moves at most about 2 GiB in one call.
+        const std::size_t ask = n < (std::size_t{1} << 30) ? n : (std::size_t{1} << 30);
+        const ssize_t done = ::write(fd, data, ask);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) throw EWriteError();  // a failure, or no progress
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
+// Whether the process may make a file `size` bytes long: fallocate does not
+// look at RLIMIT_FSIZE when it keeps the length, the writes after it would.
+bool WithinFileSizeLimit(std::uint64_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    return size <= limit.rlim_cur;
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+bool FitsWithoutReserving(std::uint64_t oldSize, std::uint64_t newSize, const struct statvfs& fs) {
+    if (newSize <= oldSize || fs.f_blocks == 0) return true;
+    const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    if (block == 0) return false;
+    const std::uint64_t growth = newSize - oldSize;
+    const std::uint64_t blocks = growth / block + (growth % block != 0 ? 1 : 0);
+    return fs.f_bavail > blocks;  // and one block more
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, std::optional<std::uint64_t> size)
+    : path_(path), size_(size) {
     if (path.empty() || path.find('\0') != std::string::npos) throw EFCreateError(path_);
     realPath_ = ResolveLinks(path, path_);
     PathParts parts = SplitPath(realPath_);
@@ -118,6 +160,11 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
         // its owner made read-only stays as it is.
         if (!S_ISREG(target.st_mode)) throw EFCreateError(path_);
         if (::faccessat(AT_FDCWD, realPath_.c_str(), W_OK, AT_EACCESS) != 0) throw EFCreateError(path_);
+        // A rename would leave the other names with the old bytes.
+        if (target.st_nlink > 1) {
+            OpenInPlace();
+            return;
+        }
     }
 
     // A new file gets 0666 less the umask (applied by open); a replaced one
@@ -125,62 +172,153 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     // fchmod below restores them exactly.
     const mode_t mode = exists ? (target.st_mode & 0777) : 0666;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+    int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         tempPath_ = JoinPath(dir_, TempName(parts.base));
         fd_ = OpenNoIntr(tempPath_.c_str(), kFlags, mode);
-        if (fd_ < 0 && errno != EEXIST) break;
+        error = fd_ < 0 ? errno : 0;
+        if (fd_ < 0 && error != EEXIST) break;
     }
     if (fd_ < 0) {
         tempPath_.clear();
+        // A folder closed to us still lets us write a file in it that is
+        // open to us.
+        if (exists && (error == EACCES || error == EPERM)) {
+            OpenInPlace();
+            return;
+        }
         throw EFCreateError(path_);
     }
-    if (exists) {
-        // Best effort: only root may give a file away, and a user only to a
-        // group of their own; the file is still theirs to save.
-        struct stat mine {};
-        if (::fstat(fd_, &mine) == 0 && (mine.st_uid != target.st_uid || mine.st_gid != target.st_gid)) {
-            if (::fchown(fd_, target.st_uid, target.st_gid) != 0) {
-                [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
-            }
-        }
-        [[maybe_unused]] int ignored = ::fchmod(fd_, target.st_mode & 0777);
+    if (exists && !TakeOwnerAndMode(target)) {
+        Discard();
+        OpenInPlace();
     }
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
-void AtomicFileWriter::Discard() noexcept {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+// Gives the temporary the target's owner, group and permission bits. False
+// when the owner or group cannot be given: only root may give a file away,
+// and a user only to a group of their own.
+bool AtomicFileWriter::TakeOwnerAndMode(const struct stat& target) {
+    struct stat mine {};
+    if (::fstat(fd_, &mine) != 0) return false;
+    if ((mine.st_uid != target.st_uid || mine.st_gid != target.st_gid) &&
+        ::fchown(fd_, target.st_uid, target.st_gid) != 0)
+        return false;
+    [[maybe_unused]] int ignored = ::fchmod(fd_, target.st_mode & 0777);
+    return true;
+}
+
+// The in-place way keeps the file itself, and so all that a replacement
+// would lose; what it gives up is the all-or-nothing: from the first write
+// on, a crash or a failing disk leaves new bytes followed by old ones.
+void AtomicFileWriter::OpenInPlace() {
+    // No O_TRUNC: the old bytes stay until the room for the new ones is
+    // reserved. O_NONBLOCK: a pipe put in the file's place meanwhile must not
+    // make the open wait; it is refused below.
+    fd_ = OpenNoIntr(realPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd_ < 0) throw EFCreateError(path_);
+    inPlace_ = true;
+    struct stat st {};
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Discard();
+        throw EFCreateError(path_);
     }
-    if (!committed_ && !tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+    oldSize_ = static_cast<std::uint64_t>(st.st_size);
+    oldBlocks_ = st.st_blocks;
+    if (!size_) return;  // reserved at Commit, when the size is known
+    try {
+        Reserve(*size_);
+    } catch (...) {
+        Discard();  // the destructor does not run for a throwing constructor
+        throw;
+    }
+}
+
+// Makes sure the disk has room for `size` bytes before the first old byte is
+// overwritten. FALLOC_FL_KEEP_SIZE: the file keeps its old length until the
+// writes lengthen it, so a writer dropped or a process killed before the
+// first write leaves the file as it was.
+void AtomicFileWriter::Reserve(std::uint64_t size) {
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) || !WithinFileSizeLimit(size))
+        throw EWriteError();
+    if (size == 0) return;
+    reserved_ = true;
+    int rc;
+    do {
+        rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) return;
+    switch (errno) {
+        case EOPNOTSUPP:
+        case ENOSYS: {
+            reserved_ = false;
+            // No way to reserve here (NFS before 4.2, some FUSE file
+            // systems). A save that cannot be seen to fit is refused rather
+            // than risk a half-written deck, and so is a longer one when
+            // fstatvfs fails.
+            struct statvfs fs {};
+            if (::fstatvfs(fd_, &fs) != 0 || !FitsWithoutReserving(oldSize_, size, fs)) throw EWriteError();
+            return;
+        }
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+        case EIO:
+            throw EWriteError();
+        default:
+            throw EFCreateError(path_);
     }
 }
 
 void AtomicFileWriter::Write(const char* data, std::size_t n) {
     if (fd_ < 0) throw EWriteError();
-    while (n > 0) {
-        // Linux moves at most about 2 GiB in one call.
-        const std::size_t ask = n < (std::size_t{1} << 30) ? n : (std::size_t{1} << 30);
-        const ssize_t done = ::write(fd_, data, ask);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) throw EWriteError();  // a failure, or no progress
-        data += done;
-        n -= static_cast<std::size_t>(done);
+    if (size_ && n > *size_ - written_) throw EWriteError();  // more than the caller said
+    if (inPlace_ && !size_) {
+        pending_.append(data, n);
+    } else if (inPlace_) {
+        Overwrite(data, n);
+    } else {
+        WriteAll(fd_, data, n);
     }
+    written_ += n;
+}
+
+void AtomicFileWriter::Overwrite(const char* data, std::size_t n) {
+    if (n == 0) return;
+    overwritten_ = true;
+    WriteAll(fd_, data, n);
 }
 
 void AtomicFileWriter::Commit() {
     if (fd_ < 0 || committed_) throw EWriteError();
-    int rc;
-    do {
-        rc = ::fsync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw EWriteError();
-    rc = ::close(fd_);
+    if (size_ && written_ != *size_) throw EWriteError();  // fewer than the caller said
+    if (inPlace_) {
+        CommitInPlace();
+    } else {
+        CommitReplacement();
+    }
+}
+
+void AtomicFileWriter::CommitInPlace() {
+    if (!size_) {
+        Reserve(pending_.size());
+        Overwrite(pending_.data(), pending_.size());
+        std::string().swap(pending_);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 || !SyncNoIntr(fd_)) throw EWriteError();
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    committed_ = true;
+    if (rc != 0 && errno != EINTR) throw EWriteError();
+}
+
+void AtomicFileWriter::CommitReplacement() {
+    if (!SyncNoIntr(fd_)) throw EWriteError();
+    const int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && errno != EINTR) throw EWriteError();
     if (::rename(tempPath_.c_str(), realPath_.c_str()) != 0) throw EFCreateError(path_);
@@ -191,6 +329,27 @@ void AtomicFileWriter::Commit() {
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
+    }
+}
+
+void AtomicFileWriter::Discard() noexcept {
+    if (fd_ >= 0) {
+        // Room reserved past the end and never written stays allocated to
+        // the file until it is cut (also what a failed reservation took
+        // before it failed): give it back, when no byte was written and the
+        // file still has its old length. Cutting sets the file's time, so
+        // only when there is room to give back.
+        struct stat st {};
+        if (inPlace_ && reserved_ && !overwritten_ && ::fstat(fd_, &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_size) == oldSize_ && st.st_blocks > oldBlocks_) {
+            [[maybe_unused]] int ignored = ::ftruncate(fd_, static_cast<off_t>(oldSize_));
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!committed_ && !tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
     }
 }
 

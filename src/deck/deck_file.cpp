@@ -177,6 +177,13 @@ inline void CopyLine(char* dst, const char* src, std::size_t n) {
     }
 }
 
+// Bytes in the file of `lines`: each line and its CR LF.
+std::size_t FileSize(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& l : lines) size += l.size() + 2;
+    return size;
+}
+
 template <class Sink>
 void FeedBytes(const std::string& bytes, Sink& sink) {
     detail::LineCutter<Sink> cutter(sink);
@@ -197,10 +204,8 @@ std::vector<std::string> TStringList::SplitFileText(const std::string& bytes) {
 }
 
 std::string TStringList::FileText() const {
-    std::size_t size = 0;
-    for (const auto& l : lines_) size += l.size() + 2;
     std::string out;
-    out.reserve(size);
+    out.reserve(FileSize(lines_));
     for (const auto& l : lines_) {
         out += l;
         out += "\r\n";
@@ -246,7 +251,9 @@ void TStringList::LoadFromFile(const std::string& path) {
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
-    AtomicFileWriter out(path);
+    // The size lets a save that must rewrite the file in place reserve its
+    // room before the first old byte goes.
+    AtomicFileWriter out(path, FileSize(lines_));
     // Lines go out through one buffer of kChunk bytes; a line longer than
     // that goes out by itself.
     const ChunkBuffer chunk;

@@ -403,7 +403,7 @@ TEST_F(SaveFailure, ReadOnlyTargetIsNotReplaced) {
 }
 
 // The file may be writable while its folder is not: the temporary cannot be
-// made, so the save fails and the file keeps its bytes.
+// made, so the file is rewritten in place; a new file cannot be made at all.
 TEST_F(SaveFailure, FolderWithoutWritePermission) {
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "old\r\n");
@@ -413,9 +413,9 @@ TEST_F(SaveFailure, FolderWithoutWritePermission) {
     const Outcome outcomeNew =
         deck_test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(dir.File("new.dat")); });
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    EXPECT_EQ(outcome, Outcome::kCreateError);
+    EXPECT_EQ(outcome, Outcome::kDone);
     EXPECT_EQ(outcomeNew, Outcome::kCreateError);
-    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
     EXPECT_EQ(dir.Entries(), Lines{"deck.dat"});
 }
 

@@ -1,15 +1,17 @@
 // Saving onto a disk that fills up or cannot be written at all: the save
 // fails with the write or create error and the old deck keeps its bytes.
 //
-// A real small disk needs a tmpfs mount, so those cases run only as root
-// where mounting works (in a private mount namespace when the kernel allows
+// A real small disk needs a tmpfs mount (and a disk without fallocate a
+// ramfs one), so those cases run only as root where mounting works (in a private mount namespace when the kernel allows
 // it, so that nothing outlives the test process). The file-size limit case
 // needs no privilege: the kernel cuts a write short at RLIMIT_FSIZE exactly
 // as at the end of a disk.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 using deck::TStringList;
 using deck_test::Outcome;
 using deck_test::ReadBytes;
+using deck_test::StateOf;
 using deck_test::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -51,20 +54,21 @@ Outcome Save(const TStringList& list, const std::string& path) {
     return deck_test::Catch([&] { list.SaveToFile(path); });
 }
 
-// Mounts a tmpfs of a given size on a fresh folder; unmounts it on the way
-// out. Available() tells why not when it could not.
+// Mounts a tmpfs (or another file system kept in memory) with the given
+// options on a fresh folder; unmounts it on the way out. Available() tells
+// why not when it could not.
 class SmallDisk {
 public:
-    explicit SmallDisk(const std::string& options) {
+    explicit SmallDisk(const std::string& options, const std::string& type = "tmpfs") {
         if (::geteuid() != 0) {
-            why_ = "mounting a tmpfs needs root";
+            why_ = "mounting a " + type + " needs root";
             return;
         }
         PrivateMounts();
         mountPoint_ = dir_.File("mnt");
         fs::create_directory(mountPoint_);
-        if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-            why_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
+        if (::mount(type.c_str(), mountPoint_.c_str(), type.c_str(), MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+            why_ = "mount -t " + type + " failed: " + std::strerror(errno);
             return;
         }
         mounted_ = true;
@@ -78,11 +82,7 @@ public:
     bool Available() const { return mounted_; }
     const std::string& WhyNot() const { return why_; }
     std::string File(const std::string& name) const { return mountPoint_ + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(mountPoint_)) names.push_back(e.path().filename().string());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return deck_test::EntriesOf(mountPoint_); }
     bool MakeReadOnly() {
         return ::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
                        nullptr) == 0;
@@ -191,12 +191,20 @@ TEST(ReadOnlyDisk, SaveFailsWithCreateErrorAndKeepsTheDeck) {
 }
 
 // The kernel's file-size limit cuts the write short the way a full disk
-// does; this runs for any user.
-TEST(FileSizeLimit, ShortWriteIsAWriteErrorAndKeepsTheDeck) {
+// does; this runs for any user. In place, the limit is seen before the first
+// byte is overwritten (fallocate alone would not see it).
+class FileSizeLimit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FileSizeLimit, ShortWriteIsAWriteErrorAndKeepsTheDeck) {
+    const bool inPlace = GetParam();
     TempDir dir;
     const std::string path = dir.File("deck.dat");
     ASSERT_EQ(Save(DeckOfSize(1 << 10, 'o'), path), Outcome::kDone);
-    const std::string before = ReadBytes(path);
+    if (inPlace) {
+        ASSERT_EQ(::link(path.c_str(), dir.File("other.dat").c_str()), 0);
+    }
+    const auto before = StateOf(path);
+    const Lines names = dir.Entries();
     // Less than one write's worth, so that the short write is the last one.
     const TStringList big = DeckOfSize(200 << 10, 'n');
     const Outcome outcome = deck_test::RunInChild(
@@ -207,8 +215,119 @@ TEST(FileSizeLimit, ShortWriteIsAWriteErrorAndKeepsTheDeck) {
         },
         [&] { big.SaveToFile(path); });
     EXPECT_EQ(outcome, Outcome::kWriteError);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(dir.Entries(), Lines{"deck.dat"});
+    EXPECT_EQ(StateOf(path), before);
+    EXPECT_EQ(dir.Entries(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileSizeLimit, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InPlace" : "Replacing"; });
+
+// ------------------------------------------------------ a full disk, in place
+
+// What makes the save rewrite the deck in place.
+enum class InPlaceReason { kHardLink, kClosedFolder };
+
+void PrintTo(InPlaceReason r, std::ostream* os) {
+    *os << (r == InPlaceReason::kHardLink ? "HardLink" : "ClosedFolder");
+}
+
+class FullDiskInPlace : public ::testing::TestWithParam<InPlaceReason> {
+protected:
+    // A deck of `bytes` bytes in a folder on a 64 KB disk, set up so that a
+    // save must rewrite it in place.
+    void SetUpDeck(std::size_t bytes) {
+        const std::string folder = disk.File("shared");
+        fs::create_directory(folder);
+        path = folder + "/deck.dat";
+        ASSERT_EQ(Save(DeckOfSize(bytes, 'o'), path), Outcome::kDone);
+        if (GetParam() == InPlaceReason::kHardLink) {
+            ASSERT_EQ(::link(path.c_str(), (folder + "/other.dat").c_str()), 0);
+        } else {
+            ASSERT_EQ(::chown(path.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+    }
+    // Saving as the user the reason needs: the closed folder stops only
+    // users other than root.
+    Outcome SaveThere(const TStringList& list) const {
+        if (GetParam() == InPlaceReason::kHardLink) return Save(list, path);
+        return deck_test::RunUnprivileged([&] { list.SaveToFile(path); });
+    }
+    // Every name in the folder holds `bytes`.
+    void ExpectEveryNameHolds(const std::string& bytes) const {
+        for (const auto& name : deck_test::EntriesOf(disk.File("shared")))
+            EXPECT_EQ(ReadBytes(disk.File("shared/" + name)), bytes) << name;
+    }
+
+    SmallDisk disk{"size=64k"};
+    std::string path;
+};
+
+// The reservation fails before any old byte is overwritten: the deck is as
+// it was, to its length, blocks and time, under every name.
+TEST_P(FullDiskInPlace, DeckThatDoesNotFitKeepsEveryOldByte) {
+    REQUIRE_DISK(disk);
+    SetUpDeck(8 << 10);
+    const auto before = StateOf(path);
+    const Lines names = deck_test::EntriesOf(disk.File("shared"));
+
+    EXPECT_EQ(SaveThere(DeckOfSize(200 << 10, 'n')), Outcome::kWriteError);
+    EXPECT_EQ(StateOf(path), before);
+    EXPECT_EQ(deck_test::EntriesOf(disk.File("shared")), names);
+    ExpectEveryNameHolds(before.bytes);
+}
+
+// In place needs room only for the new deck, not for both copies: an old
+// deck of 40 KB on a 64 KB disk is replaced by another of 40 KB (the save
+// that needs a second copy fails here, see NoRoomForBothCopies), and then
+// by one that is shorter.
+TEST_P(FullDiskInPlace, NeedsNoRoomForASecondCopy) {
+    REQUIRE_DISK(disk);
+    SetUpDeck(40 << 10);
+    const auto before = StateOf(path);
+    for (const TStringList& next : {DeckOfSize(40 << 10, 'n'), DeckOfSize(20 << 10, 's')}) {
+        ASSERT_EQ(SaveThere(next), Outcome::kDone);
+        const auto after = StateOf(path);
+        EXPECT_EQ(after.bytes, next.FileText());
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.uid, before.uid);
+        ExpectEveryNameHolds(after.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FullDiskInPlace,
+                         ::testing::Values(InPlaceReason::kHardLink, InPlaceReason::kClosedFolder),
+                         [](const auto& info) {
+                             return info.param == InPlaceReason::kHardLink ? "HardLink" : "ClosedFolder";
+                         });
+
+// A file system that cannot reserve room and counts no blocks (ramfs): the
+// save goes ahead in place, longer and then shorter.
+TEST(NoReservation, FileSystemWithoutBlockCountsSavesInPlace) {
+    SmallDisk disk("", "ramfs");
+    REQUIRE_DISK(disk);
+    const std::string path = disk.File("deck.dat");
+    ASSERT_EQ(Save(DeckOfSize(8 << 10, 'o'), path), Outcome::kDone);
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const int rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20);
+        const int error = errno;
+        ::close(fd);
+        if (rc == 0 || error != EOPNOTSUPP) {
+            std::printf("skipped: ramfs reserves room on this kernel (fallocate: %s)\n",
+                        rc == 0 ? "done" : std::strerror(error));
+            GTEST_SKIP() << "ramfs reserves room on this kernel";
+        }
+    }
+    ASSERT_EQ(::link(path.c_str(), disk.File("other.dat").c_str()), 0);
+    const ino_t inode = StateOf(path).inode;
+    for (const TStringList& next : {DeckOfSize(100 << 10, 'n'), DeckOfSize(1 << 10, 's')}) {
+        ASSERT_EQ(Save(next, path), Outcome::kDone);
+        EXPECT_EQ(ReadBytes(path), next.FileText());
+        EXPECT_EQ(ReadBytes(disk.File("other.dat")), next.FileText());
+        EXPECT_EQ(StateOf(path).inode, inode);
+    }
 }
 
 }  // namespace

@@ -38,17 +38,38 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::vector<std::string> TempDir::Entries() const {
+std::vector<std::string> TempDir::Entries() const { return EntriesOf(path_.string()); }
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-mode_t PermissionBits(const std::string& path) {
+namespace {
+
+struct stat StatOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("test could not stat " + path);
-    return st.st_mode & 07777;
+    return st;
+}
+
+}  // namespace
+
+mode_t PermissionBits(const std::string& path) { return StatOf(path).st_mode & 07777; }
+
+FileState StateOf(const std::string& path) {
+    const struct stat st = StatOf(path);
+    return {ReadBytes(path), st.st_ino, st.st_nlink, st.st_uid, st.st_gid, st.st_mode & 07777, st.st_size,
+            st.st_blocks, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::ostream& operator<<(std::ostream& os, const FileState& s) {
+    return os << s.bytes.size() << " bytes \"" << s.bytes.substr(0, 24) << (s.bytes.size() > 24 ? "...\"" : "\"")
+              << ", inode " << s.inode << ", " << s.links << " links, owner " << s.uid << ":" << s.gid
+              << ", mode " << std::oct << s.mode << std::dec << ", size " << s.size << ", " << s.blocks
+              << " blocks, mtime " << s.mtimeNs << " ns";
 }
 
 Outcome Catch(const std::function<void()>& fn) {

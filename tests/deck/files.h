@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/files.h"
@@ -32,9 +34,30 @@ private:
     std::filesystem::path path_;
 };
 
+// Names of the entries in `folder`, sorted.
+std::vector<std::string> EntriesOf(const std::string& folder);
+
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 mode_t PermissionBits(const std::string& path);
+
+// All that a save may change about a file: a save that fails must leave
+// every part as it was, one that succeeds in place all but the bytes, the
+// size, the blocks and the time.
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    blkcnt_t blocks = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::string& path);
+std::ostream& operator<<(std::ostream& os, const FileState& s);
 
 // What a piece of code run by RunAs ended with.
 enum class Outcome { kDone = 0, kOpenError, kCreateError, kWriteError, kListError, kOther };
