@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -71,10 +74,12 @@ TEST(StringList, EditsLeaveOutTheBytesNoLineMayHold) {
     list.Add(given);
     EXPECT_EQ(list.Lines(), (std::vector<std::string>{kept, kept, "b", kept}));
 
-    const std::string path = ::testing::TempDir() + "edited_lines.dat";
+    const std::string path =
+        ::testing::TempDir() + "edited_lines_" + std::to_string(::getpid()) + ".dat";
     list.SaveToFile(path);
     TStringList reloaded;
     reloaded.LoadFromFile(path);
+    std::remove(path.c_str());
     EXPECT_EQ(reloaded, list) << "every line and every card after it comes back";
 }
 
