@@ -63,7 +63,7 @@ void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
     w->setPalette(pal);
 }
 
-// Wraps the message boxes to know when an error box is open.
+// The message boxes, with at most one error box open at a time.
 class WatchedMessages : public study::IMessageBoxes {
 public:
     explicit WatchedMessages(study::IMessageBoxes& inner) : inner_(inner) {}
@@ -74,7 +74,11 @@ public:
     study::Answer RetryCancel(const std::string& text, const std::string& caption) override {
         return inner_.RetryCancel(text, caption);
     }
+    // While one error box is open, a second one is held back (its error is
+    // dropped): ticks go on in the box's nested event loop, and boxes never
+    // stack.
     void ErrorBox(const std::string& text) override {
+        if (errorBoxes_ > 0) return;
         struct Open {
             int& depth;
             explicit Open(int& d) : depth(d) { ++depth; }
@@ -82,7 +86,6 @@ public:
         } open(errorBoxes_);
         inner_.ErrorBox(text);
     }
-    bool ErrorBoxOpen() const { return errorBoxes_ > 0; }
 
 private:
     study::IMessageBoxes& inner_;
@@ -495,10 +498,8 @@ void Form1Window::Impl::WireEvents() {
 }
 
 void Form1Window::Impl::Tick() {
-    // While an error box is open its nested event loop would go on running
-    // ticks, and a tick that fails there would put one error box over
-    // another. Ticks are dropped until the box is closed.
-    if (messages.ErrorBoxOpen()) return;
+    // Ticks keep running inside every message box, error boxes too; a tick
+    // that fails while an error box is open shows no second one.
     Run([this] { form->Timer1Timer(); });
 }
 

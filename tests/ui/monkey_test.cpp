@@ -177,6 +177,7 @@ private:
     std::size_t qtMessagesSeen_ = 0;
     int sessions_ = 0;
     int errorBoxes_ = 0;
+    int errorBoxDepth_ = 0;  // error boxes open now, one inside the other
     int saves_ = 0;
     int loads_ = 0;
     std::map<std::string, int> counts_;
@@ -485,16 +486,16 @@ QMessageBox::StandardButton Monkey::OnBox(const ui::MessageBoxRequest& r) {
         ++counts_["error box " + r.text.left(12).toStdString()];
         if (!IsKnownErrorText(r.text)) Fail("unexpected error box: " + r.text.toStdString());
         if (IsCreateOrWriteErrorText(r.text)) saveFailed_ = true;
-        // Ticks are dropped while an error box is open (every tick would set
-        // AutoSeconds from the seconds box).
+        // Ticks go on while an error box is open (every tick sets
+        // AutoSeconds from the seconds box), and never open a second one.
+        if (++errorBoxDepth_ > 1) Fail("an error box opened over another");
         if (window_ != nullptr && Chance(30)) {
             study::TForm1& f = Form();
-            const int kept = f.AutoSeconds;
             f.AutoSeconds = -7777;
             Ticks(1 + Pick(3), "in the error box");
-            if (f.AutoSeconds != -7777) Fail("a tick ran while the error box was open");
-            f.AutoSeconds = kept;
+            if (f.AutoSeconds == -7777) Fail("no tick ran while the error box was open");
         }
+        --errorBoxDepth_;
         return QMessageBox::Ok;
     }
     if (r.buttons.testFlag(QMessageBox::Retry)) {

@@ -129,22 +129,24 @@ TEST_F(TicksWhileWaiting, ATickThatFailsInTheOpenDialogDoesNotStopTheLoad) {
     EXPECT_EQ(Form().Deck.Count(), 12);
 }
 
-// A tick that fails opens the error box; the ticks that come while it is
-// open are dropped, so that no second box stacks on the first. Once it is
-// closed, ticks run again.
-TEST_F(TicksWhileWaiting, TicksWhileAnErrorBoxIsOpenAreDroppedAndResumeAfter) {
+// A tick that fails opens the error box; auto-advance goes on while it is
+// open, and a tick that fails meanwhile shows no second box over the first.
+TEST_F(TicksWhileWaiting, TicksGoOnWhileAnErrorBoxIsOpenWithoutASecondBox) {
     LoadAndRun(shortDeck);
     TicksNow(1);
     ASSERT_EQ(s->TextOf("Memo1"), QStringLiteral("q"));
-    ticksInErrorBox = 5;
+    // In the box of card 2's failure: cards 3 and 4 fail too (held back),
+    // then the title position and card 1 are shown.
+    ticksInErrorBox = 4;
     TicksNow(1);  // to card 2, which the file does not hold
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (6)")});
-    EXPECT_EQ(Form().CardIndex, 6) << "a dropped tick stepped on";
+    EXPECT_EQ(Form().CardIndex, 3) << "the ticks in the box stepped on";
+    EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("q"));
     EXPECT_EQ(Form().AutoTicks, 0);
     ticksInErrorBox = 0;
-    TicksNow(1);  // to card 3: fails again, in a box of its own
+    TicksNow(1);  // to card 2 again: fails in a box of its own
     EXPECT_EQ(ErrorTexts().size(), 2u);
-    EXPECT_EQ(Form().CardIndex, 9);
+    EXPECT_EQ(Form().CardIndex, 6);
 }
 
 TEST_F(TicksWhileWaiting, TheRetryBoxAndTheSecondDialogWaitForTheirAnswer) {
