@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/error_box.h"
+#include "study/texts.h"
 #include "ui/about_box.h"
 #include "ui/fonts.h"
 #include "ui/memo_box.h"
@@ -243,13 +244,13 @@ void Form1Window::Impl::BuildBoxes() {
 
     Memo1 = new MemoBox(BoxFont(21, study::color::kGreen, true), QRect(4, 3, 428, 85), Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->AppendLine("Memo1");
+    Memo1->SetText(study::design::kMemo1);
     Memo2 = new MemoBox(BoxFont(16, study::color::kMaroon, false), QRect(4, 4, 429, 84), Panel2);
     Memo2->setObjectName(QStringLiteral("Memo2"));
-    for (const char* line : {"  Box2", "", "", ""}) Memo2->AppendLine(line);
+    for (const char* line : {study::design::kMemo2Line, "", "", ""}) Memo2->AppendLine(line);
     Memo3 = new MemoBox(BoxFont(16, study::color::kNavy, false), QRect(4, 3, 429, 85), Panel3);
     Memo3->setObjectName(QStringLiteral("Memo3"));
-    for (const char* line : {"  Box3", ""}) Memo3->AppendLine(line);
+    for (const char* line : {study::design::kMemo3Line, ""}) Memo3->AppendLine(line);
 }
 
 void Form1Window::Impl::BuildCounters() {

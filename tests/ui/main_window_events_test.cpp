@@ -323,27 +323,31 @@ TEST_F(MainWindowEvents, EveryWayOfClosingEndsTheProgramWithoutAQuestion) {
     }
 }
 
-TEST_F(MainWindowEvents, TicksWaitWhileAnErrorBoxIsOpen) {
+TEST_F(MainWindowEvents, TicksGoOnWhileAnErrorBoxIsOpenButOpenNoSecondBox) {
     // The header promises four cards; the file holds one: the second Next
     // fails, and its error box stays open for a while.
     ShowWindow();
     LoadDeck("short.dat", DeckBytes({"Short", "4", "12", "q", "a", "n"}));
     Click("Susumeru");
+    Find<QComboBox>("ComboBox1")->setEditText("1");
     Window().Timer1()->setInterval(1);
     bool tickedInBox = false;
     messages.onError = [&] {
         study::TForm1& f = Window().Form();
+        ASSERT_EQ(f.CardIndex, 6);
+        // Auto-advance on: every tick steps, through the missing cards (whose
+        // errors are held back) and round to the title position and card 1.
+        f.N2Click();
         f.AutoSeconds = -1;  // every tick sets it from the seconds box
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 100) QTest::qWait(5);
+        QTRY_VERIFY_WITH_TIMEOUT(f.AutoSeconds != -1 && f.CardIndex != 6, 3000);
         tickedInBox = f.AutoSeconds != -1;
+        messages.onError = nullptr;
+        Window().Form().N3Click();
     };
     Click("Susumeru");
-    ASSERT_EQ(messages.Errors().size(), 1u);
-    EXPECT_FALSE(tickedInBox) << "a tick ran while the error box was open";
-    // Once it is closed, ticks run again.
-    QTRY_VERIFY_WITH_TIMEOUT(Window().Form().AutoSeconds == 5, 3000);
+    EXPECT_TRUE(tickedInBox) << "no tick ran while the error box was open";
+    EXPECT_EQ(messages.deepestError, 1) << "an error box opened over another";
+    EXPECT_EQ(messages.Errors().size(), 1u) << "the failing ticks in the box showed nothing";
 }
 
 TEST_F(MainWindowEvents, TheTimerTicksEverySecondFromCreation) {
@@ -359,7 +363,7 @@ TEST_F(MainWindowEvents, AFailureInFormCreateIsShownAndTheWindowGoesOn) {
     scratch.Write("user.txt", "only one line\r\n");
     Build();
     ASSERT_EQ(messages.Errors().size(), 1u);
-    EXPECT_EQ(Caption("Memo1"), "Memo1\r\n") << "the design text";
+    EXPECT_EQ(Caption("Memo1"), "Memo1") << "the design text";
     EXPECT_TRUE(Find("BitBtn2")->isEnabled());
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("☆Tavrin"));
     // Load makes it usable.
