@@ -243,6 +243,12 @@ QFileDialog& QtFileDialog::Dialog() {
 
 void QtFileDialog::Prepare(const std::string& fileName) {
     QFileDialog& d = Dialog();
+    // What was picked in the list in an earlier use is forgotten: the list's
+    // selection outranks the name box, so Enter would take that file again,
+    // whatever name the box now holds or when it holds none.
+    if (auto* list = d.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+        list->selectionModel()->clear();
+    }
     const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
     QString name;
     if (!path.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
@@ -34,6 +35,24 @@ QLineEdit* NameBox(QFileDialog* d) {
     auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     EXPECT_NE(edit, nullptr);
     return edit;
+}
+
+// Clicks the file at `path` in the dialog's list, once the list shows it.
+void ClickInList(QFileDialog* d, const QString& path) {
+    QAbstractItemView* view = nullptr;
+    for (const char* name : {"listView", "treeView"}) {
+        auto* v = d->findChild<QAbstractItemView*>(QLatin1String(name));
+        if (v != nullptr && v->isVisible()) view = v;
+    }
+    ASSERT_NE(view, nullptr) << "no list in sight";
+    auto* files = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(files, nullptr);
+    QModelIndex at;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        at = files->index(path);
+        return at.isValid() && !view->visualRect(at).isEmpty();
+    })) << "the list does not show " << path.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
 }
 
 QString Canonical(const std::string& folder) { return QFileInfo(QString::fromStdString(folder)).canonicalFilePath(); }
@@ -151,6 +170,58 @@ TEST(FileDialogs, AnEmptyNameLeavesTheNameBoxEmpty) {
     });
     dialog.Execute("");
     EXPECT_EQ(name, QString());
+}
+
+// A file taken from the list in one use is not offered again by a later use
+// that has no name to offer: nothing is selected, and Enter takes nothing
+// (Save does not ask to replace that file).
+TEST(FileDialogs, AnEmptyNameOffersNoFileTakenEarlierFromTheList) {
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
+        ScratchFolder folder;
+        const QString deck = QString::fromStdString(SampleDeck(folder));
+        QtFileDialog dialog(kind);
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(QString::fromStdString(folder.Path()));
+            ClickInList(d, deck);
+            EXPECT_EQ(NameBox(d)->text(), QStringLiteral("unit1.dat"));
+            if (kind == FileDialogKind::Save) {
+                WhenModal<QMessageBox>([](QMessageBox* q) { Click(q, QMessageBox::Yes); });
+            }
+            Accept(d);
+        });
+        ASSERT_TRUE(dialog.Execute("").has_value());
+
+        QStringList offered;
+        QString current;
+        bool tookSomething = false;
+        int questions = 0;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            ASSERT_TRUE(BecomesActive(d));
+            offered = d->selectedFiles();
+            auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            current = list->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+            // A replace question, should one come, is counted and refused.
+            QTimer refuse;
+            QObject::connect(&refuse, &QTimer::timeout, [&] {
+                if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++questions;
+                    Click(q, QMessageBox::No);
+                }
+            });
+            refuse.start(0);
+            PressKey(d, Qt::Key_Return);
+            refuse.stop();
+            tookSomething = !d->isVisible();
+            if (d->isVisible()) d->reject();
+        });
+        EXPECT_EQ(dialog.Execute(""), std::nullopt);
+        EXPECT_FALSE(offered.contains(deck)) << offered.join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(current.toStdString(), deck.toStdString()) << "the earlier file is still current in the list";
+        EXPECT_FALSE(tookSomething);
+        EXPECT_EQ(questions, 0);
+    }
 }
 
 // Save asks before replacing a file; No keeps the dialog open, Yes takes it.
