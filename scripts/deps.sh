@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth desktop-file-utils appstream)
+  packages+=(xvfb xauth desktop-file-utils appstream
+             xdotool xclip openbox x11-utils imagemagick valgrind)
 fi
 
 missing=()
