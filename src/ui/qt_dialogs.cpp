@@ -249,17 +249,22 @@ void QtFileDialog::Prepare(const std::string& fileName) {
     if (auto* list = d.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
         list->selectionModel()->clear();
     }
-    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
-    QString name;
-    if (!path.isEmpty()) {
-        const QFileInfo info(path);
-        const QDir folder = info.absoluteDir();
-        if (folder.exists()) d.setDirectory(folder.absolutePath());
-        name = info.fileName();
-    }
+    auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // selectFile ignores an empty name; the name box is cleared by hand.
-    if (auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
-    if (!name.isEmpty()) d.selectFile(name);
+    if (edit != nullptr) edit->clear();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    if (folder.exists()) {
+        d.setDirectory(folder.absolutePath());
+        d.selectFile(info.fileName());
+    } else if (edit != nullptr) {
+        // A folder that is gone (a stick unplugged) cannot be shown. The
+        // whole path is offered, so that Enter takes this file again and not
+        // one of the same name in whatever folder the dialog shows.
+        edit->setText(info.absoluteFilePath());
+    }
 }
 
 std::optional<std::string> QtFileDialog::Execute(const std::string& fileName) {

@@ -55,6 +55,23 @@ void ClickInList(QFileDialog* d, const QString& path) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
 }
 
+// While it lives, every replace question the dialog asks is answered No
+// and counted, so that a test that should meet none goes on to fail rather
+// than wait for an answer.
+struct RefusedQuestions {
+    RefusedQuestions() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++count;
+                Click(q, QMessageBox::No);
+            }
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    int count = 0;
+};
+
 QString Canonical(const std::string& folder) { return QFileInfo(QString::fromStdString(folder)).canonicalFilePath(); }
 
 TEST(FileDialogs, BothOfferTheTwoFileTypesWithDatPreselected) {
@@ -202,17 +219,9 @@ TEST(FileDialogs, AnEmptyNameOffersNoFileTakenEarlierFromTheList) {
             auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
             ASSERT_NE(list, nullptr);
             current = list->currentIndex().data(QFileSystemModel::FilePathRole).toString();
-            // A replace question, should one come, is counted and refused.
-            QTimer refuse;
-            QObject::connect(&refuse, &QTimer::timeout, [&] {
-                if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    ++questions;
-                    Click(q, QMessageBox::No);
-                }
-            });
-            refuse.start(0);
+            const RefusedQuestions refused;
             PressKey(d, Qt::Key_Return);
-            refuse.stop();
+            questions = refused.count;
             tookSomething = !d->isVisible();
             if (d->isVisible()) d->reject();
         });
@@ -262,6 +271,38 @@ TEST(FileDialogs, SaveAddsTheDefaultSuffixToANewName) {
     const std::optional<std::string> chosen = dialog.Execute("");
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), QStringLiteral("new deck.dat"));
+}
+
+// A path whose folder is gone (a stick unplugged, as when Load offers it
+// again after Retry) is offered whole, and Enter takes that path, not the
+// file of the same name in the folder the dialog showed last.
+TEST(FileDialogs, APathInAMissingFolderIsOfferedWholeAndTakenAsItIs) {
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
+        ScratchFolder folder;
+        const std::string deck = SampleDeck(folder);
+        const QString gone = QString::fromStdString(folder.File("stick/unit1.dat"));
+        QtFileDialog dialog(kind);
+        WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        dialog.Execute(deck);  // the dialog now shows the folder with unit1.dat in it
+
+        QString offered;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            ASSERT_TRUE(BecomesActive(d));
+            offered = NameBox(d)->text();
+            const RefusedQuestions refused;
+            PressKey(d, Qt::Key_Return);
+            EXPECT_EQ(refused.count, 0) << "asked to replace a file";
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Enter did not take the path";
+                d->reject();
+            }
+        });
+        const std::optional<std::string> chosen = dialog.Execute(QFile::encodeName(gone).toStdString());
+        EXPECT_EQ(offered.toStdString(), gone.toStdString());
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, QFile::encodeName(gone).toStdString());
+    }
 }
 
 // A name typed while the completion list offers a file, then Enter: the
