@@ -183,6 +183,9 @@ struct Form1Window::Impl {
     void WireEvents();
     void Tick();
     void ShowDefaultFrame(QWidget* focus);
+    // Susumeru, or the first enabled button after it in Tab order, takes the
+    // focus; false when no button can.
+    bool FocusToStudy();
 
     PushButton* Button(const char* name, const QRect& r, const QString& text);
     QAction* Item(QMenu* menu, const char* name, const QString& text, const QKeySequence& key = {});
@@ -504,6 +507,19 @@ void Form1Window::Impl::Tick() {
     Run([this] { form->Timer1Timer(); });
 }
 
+bool Form1Window::Impl::FocusToStudy() {
+    const QList<QWidget*> stops = w.TabStops();
+    const qsizetype from = stops.indexOf(Susumeru);
+    for (qsizetype k = 0; k < stops.size(); ++k) {
+        QWidget* stop = stops[(from + k) % stops.size()];
+        if (qobject_cast<QAbstractButton*>(stop) == nullptr) continue;
+        if (!stop->isEnabled() || !stop->isVisible()) continue;
+        stop->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void Form1Window::Impl::ShowDefaultFrame(QWidget* focus) {
     if (focus == nullptr || focus->window() != &w) return;
     // A focused button draws the default frame; while no button has the
@@ -568,6 +584,14 @@ void Form1Window::K7Click() {
 }
 
 void Form1Window::Close() { close(); }
+
+bool Form1Window::focusNextPrevChild(bool next) {
+    QWidget* focused = focusWidget();
+    const bool lost = focused != nullptr && focused != this &&
+                      (!focused->isVisible() || !focused->isEnabled());
+    if (lost && d_->FocusToStudy()) return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
 
 void Form1Window::closeEvent(QCloseEvent* e) {
     // Closing this window ends the program at once, without a question.

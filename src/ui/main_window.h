@@ -70,6 +70,11 @@ public:
 protected:
     // Closing the window by any route ends the program, with no question.
     void closeEvent(QCloseEvent* e) override;
+    // Where a command hides or disables the control that has the focus, the
+    // focus goes on to `Susumeru` (or, while it is disabled, the next enabled
+    // button after it), so that Enter goes on studying; Qt would give it to
+    // the next Tab stop, `Yomikomi`, whose Enter reloads the deck.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Impl;

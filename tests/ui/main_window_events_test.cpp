@@ -200,7 +200,8 @@ TEST_F(MainWindowEvents, LoadThenNextShowsCardOne) {
     EXPECT_EQ(dynamic_cast<ui::CaptionLabel*>(Find("nmon"))->text(), QStringLiteral("未修 5"));
     EXPECT_FALSE(Memo("Memo2")->isVisible());
     EXPECT_EQ(Caption("Memo3"), "a fruit\r\nred or green\r\n");
-    EXPECT_EQ(QApplication::focusWidget(), Find("Miru"));
+    EXPECT_EQ(QApplication::focusWidget(), Find("Miru"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_TRUE(messages.boxes.empty());
 }
 
@@ -443,6 +444,40 @@ TEST_F(MainWindowHints, ADisabledControlShowsNoHint) {
     Hover("Miru");
     Hover("Susumeru");
     QTRY_VERIFY_WITH_TIMEOUT(Showing("次へ進みます。"), 3000);
+}
+
+// A command whose card display hides the box that has the focus leaves the
+// focus on Susumeru, not on Yomikomi (the next Tab stop), whose Enter would
+// reload the deck and drop the unsaved changes.
+TEST_F(MainWindowEvents, ACommandThatHidesTheFocusedBoxLeavesTheFocusOnSusumeru) {
+    struct Command {
+        const char* item;
+        bool confirmed;
+    };
+    const Command commands[] = {{"Change1", true}, {"Add1", true}, {"Modoru", false}, {"K5", false}};
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.item);
+        Build();
+        StartAtCardOne();
+        Click("Miru");  // box 2 shown, hidden again by the next card display
+        Memo("Memo2")->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), Memo("Memo2"));
+        if (c.confirmed) messages.answers.push_back(study::Answer::Yes);
+        Trigger(c.item);
+        EXPECT_FALSE(Memo("Memo2")->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), Find("Susumeru"));
+    }
+}
+
+// Where Susumeru is disabled, the next enabled button after it takes it.
+TEST_F(MainWindowEvents, AFocusedControlThatIsDisabledPassesTheFocusToTheStudyButtons) {
+    StartAtCardOne();
+    Find("Sakujo")->setFocus();
+    Find("Susumeru")->setEnabled(false);
+    Find("Button2")->setEnabled(false);
+    Find("Sakujo")->setEnabled(false);
+    EXPECT_EQ(QApplication::focusWidget(), Find("Miru"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
 }  // namespace
