@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -68,13 +69,32 @@ void CloseLeftovers(QWidget& dialog) {
     }
 }
 
-// Shows `dialog` modally (its loop runs until it closes) and returns its
-// result; afterwards nothing of it is left on screen. The dialog may be
-// gone by then, taken with its owner.
-int RunModal(QDialog& dialog) {
+// Gives the keyboard back to the window a dialog was opened over, which
+// the window manager does not always do: after the question a file dialog
+// asks itself (replace the file?), no window may be active at all, and every
+// key is lost until the user clicks a window. Should another modal dialog
+// still block that window, the keyboard goes to that dialog. A hidden or
+// minimised window is left as it is, since activating it would show it.
+void GiveKeyboardBack(QWidget* owner) {
+    if (owner == nullptr) return;
+    QWidget* target = owner->window();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != target) {
+        target = modal;
+    }
+    if (!target->isVisible() || target->isMinimized()) return;
+    target->activateWindow();
+}
+
+// Shows `dialog` modally over `owner` (its loop runs until it closes) and
+// returns its result; afterwards nothing of it is left on screen and the
+// owner has the keyboard again. The dialog, or the owner, may be gone by
+// then, the one taken with the other.
+int RunModal(QDialog& dialog, QWidget* owner) {
     QPointer<QDialog> guard = &dialog;
+    QPointer<QWidget> ownerGuard = owner;
     const int result = dialog.exec();
     if (guard) CloseLeftovers(*guard);
+    GiveKeyboardBack(ownerGuard.data());
     return result;
 }
 
@@ -166,7 +186,7 @@ QMessageBox::StandardButton QtMessageBoxes::Show(const MessageBoxRequest& reques
     // Held by a guarded pointer: should the owner go while the box is open,
     // the box goes with it.
     QPointer<QMessageBox> box = MakeBox(request).release();
-    RunModal(*box);
+    RunModal(*box, request.owner);
     if (!box) return QMessageBox::NoButton;
     const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
     delete box.data();
@@ -271,7 +291,7 @@ std::optional<std::string> QtFileDialog::Execute(const std::string& fileName) {
     if (const Hook& hook = FileHook()) return hook(FileDialogRequest{kind_, fileName, owner_.data()});
     Prepare(fileName);
     QPointer<QFileDialog> d = &Dialog();
-    const int result = RunModal(*d);
+    const int result = RunModal(*d, owner_.data());
     if (!d || result != QDialog::Accepted) return std::nullopt;
     const QStringList files = d->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
@@ -456,8 +476,15 @@ std::optional<double> FontChooser::Points() const {
 
 void FontChooser::accept() {
     if (!Points()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral(u"サイズは 1 から 1638 までの数値で指定してください。"));
+        // Held by guarded pointers: the dialog may go with its owner while
+        // the box is open, and the box with it.
+        QPointer<FontChooser> self = this;
+        QPointer<QMessageBox> warning = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            QStringLiteral(u"サイズは 1 から 1638 までの数値で指定してください。"), QMessageBox::Ok, this);
+        RunModal(*warning, this);
+        delete warning.data();
+        if (!self) return;
         size_->setFocus(Qt::OtherFocusReason);
         size_->lineEdit()->selectAll();
         return;
@@ -498,7 +525,7 @@ std::optional<study::FontSpec> QtFontDialog::Execute(const study::FontSpec& init
     if (const Hook& hook = FontHook()) return hook(initial);
     QPointer<FontChooser> chooser = &Chooser();
     chooser->Open(initial);
-    const int result = RunModal(*chooser);
+    const int result = RunModal(*chooser, owner_.data());
     if (!chooser || result != QDialog::Accepted) return std::nullopt;
     return chooser->Result();
 }

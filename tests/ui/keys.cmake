@@ -13,6 +13,7 @@ karteva_add_test(karteva_dialogs_test
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_boxes_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs_font_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/dialogs_keyboard_test.cpp
   LIBS karteva_ui Qt6::Test)
 karteva_add_test(karteva_session_test
   SOURCES ${karteva_keys_common}
