@@ -19,7 +19,10 @@
 namespace ui {
 namespace {
 
-constexpr int kDocumentMargin = 2;
+// The space left and right of the text. There is none above it: the first
+// line starts at the box's top, as the design's box has it, so that its
+// lines fit whole.
+constexpr int kSideMargin = 2;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The bytes a text block was given, kept while the user leaves the block
@@ -78,6 +81,48 @@ std::vector<std::string> SplitLines(const std::string& s) {
 
 }  // namespace
 
+// Lays the lines out at a fixed pitch, when one is set, instead of the
+// face's own line height. The design's face draws a character height's
+// worth of pixels per line; the face that stands in for it is a pixel or two
+// taller, which would cut the last line of every box.
+//
+// The plain-text layout places the lines itself, without any line-height
+// setting; each block's lines are moved to the pitch once the layout has
+// placed them, which is before anything asks for the block's rectangle (to
+// paint it, to place the cursor or to find a point in it).
+class PitchedLayout final : public QPlainTextDocumentLayout {
+public:
+    explicit PitchedLayout(QTextDocument* doc) : QPlainTextDocumentLayout(doc) {}
+
+    void SetPitch(int pixels) {
+        if (pixels == pitch_) return;
+        pitch_ = pixels;
+        // Laid out afresh (at the face's own heights) and moved to the new
+        // pitch as each block is next asked for.
+        requestUpdate();
+    }
+    int Pitch() const { return pitch_; }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        if (pitch_ <= 0 || !block.isVisible()) return rect;
+        QTextLayout* tl = block.layout();
+        const int lines = tl->lineCount();
+        for (int k = 0; k < lines; ++k) {
+            QTextLine line = tl->lineAt(k);
+            const QPointF at(line.position().x(), static_cast<qreal>(k) * pitch_);
+            if (line.position() != at) line.setPosition(at);
+        }
+        qreal height = static_cast<qreal>(lines) * pitch_;
+        if (!block.next().isValid()) height += document()->documentMargin();
+        rect.setHeight(height);
+        return rect;
+    }
+
+private:
+    int pitch_ = 0;
+};
+
 // Marks changes made by the program (not typed by the user): they keep the
 // given bytes and leave no undo step behind.
 class MemoBox::Programmatic {
@@ -100,6 +145,10 @@ private:
 
 MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent)
     : TextArea(parent) {
+    auto* doc = new QTextDocument(this);
+    layout_ = new PitchedLayout(doc);
+    doc->setDocumentLayout(layout_);
+    setDocument(doc);
     setFrameShape(QFrame::NoFrame);
     // An as-needed scroll bar would narrow the wrap width while it shows.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,7 +156,8 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
-    document()->setDocumentMargin(kDocumentMargin);
+    document()->setDocumentMargin(0);
+    setViewportMargins(kSideMargin, 0, kSideMargin, 0);
     setGeometry(geometry);
 
     QPalette pal = palette();
@@ -122,9 +172,12 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
 }
 
 int MemoBox::WrapWidth() const {
-    // The viewport fills the box: no frame, no scroll bars, no margins.
-    return contentsRect().width();
+    // The viewport fills the box but for the side margins: no frame, no
+    // scroll bars.
+    return contentsRect().width() - 2 * kSideMargin;
 }
+
+int MemoBox::LinePitch() const { return layout_->Pitch(); }
 
 void MemoBox::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) linesValid_ = false;
@@ -135,6 +188,9 @@ void MemoBox::SetFont(const study::FontSpec& f) {
     Programmatic change(*this);
     font_ = f;
     setFont(ToQFont(f));
+    // The design's face shows one character height per line; any other face
+    // its own line height.
+    layout_->SetPitch(f.face == study::kDefaultFace && f.height > 0 ? f.height : 0);
     QPalette pal = palette();
     const QColor color = ToQColor(f.color);
     pal.setColor(QPalette::Active, QPalette::Text, color);

@@ -13,6 +13,8 @@ class QTextBlock;
 
 namespace ui {
 
+class PitchedLayout;
+
 class MemoBox : public TextArea, public study::IBox {
 public:
     MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent);
@@ -34,6 +36,9 @@ public:
 
     // The width the text wraps at, in pixels.
     int WrapWidth() const;
+    // The distance between two lines in pixels, or 0 where the face's own
+    // line height sets it.
+    int LinePitch() const;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -54,6 +59,7 @@ private:
     void OnContentsChange(int position, int removed, int added);
 
     study::FontSpec font_;
+    PitchedLayout* layout_ = nullptr;
     bool programmatic_ = false;
     mutable std::vector<DisplayLine> lines_;
     mutable bool linesValid_ = false;

@@ -287,7 +287,7 @@ TEST_F(BoxTest, LooksLikeTheInsideOfItsPanel) {
     EXPECT_EQ(box->LineCount(), 30);
     PaintedLineCount();
     EXPECT_FALSE(box->verticalScrollBar()->isVisible());
-    EXPECT_EQ(box->viewport()->width(), box->width());
+    EXPECT_EQ(box->viewport()->width(), box->WrapWidth()) << "no scroll bar narrows it";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // text, font, colour, state, Tab stop and hint; the menu tree; the window
 // itself. Read from the real widgets after start-up (no user.txt).
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <string>
@@ -20,6 +25,7 @@
 
 #include "main_window_support.h"
 #include "support/sjis.h"
+#include "ui/memo_box.h"
 #include "ui/pictures.h"
 #include "ui/qt_controls.h"
 
@@ -334,6 +340,49 @@ TEST_F(MainWindowLayout, PicturesForEnabledAndDisabledButtons) {
     }
     EXPECT_FALSE(Find<QPushButton>("BitBtn1")->icon().isNull()) << "the style's close picture";
     EXPECT_TRUE(Find<QPushButton>("BitBtn2")->icon().isNull());
+}
+
+// At the design's fonts each box shows whole lines, as many as the design's
+// face fits: four in box 1 (21 px bold), five in boxes 2 and 3 (16 px). The
+// face that stands in for it is taller per line; the lines keep the design's
+// pitch, read here from where the layout puts them, wrapped lines included.
+TEST_F(MainWindowLayout, EachBoxShowsTheDesignsNumberOfWholeLines) {
+    ShowWindow();
+    struct Case {
+        const char* box;
+        int pitch;
+        int wholeLines;
+    };
+    const Case cases[] = {{"Memo1", 21, 4}, {"Memo2", 16, 5}, {"Memo3", 16, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = Find<ui::MemoBox>(c.box);
+        ASSERT_GT(QFontMetrics(box->font()).height(), c.pitch)
+            << "the stand-in face is taller per line than the design's";
+        EXPECT_EQ(box->LinePitch(), c.pitch);
+        // The first line wraps once: seven displayed lines in six blocks.
+        std::string wide = "w";
+        for (box->SetText(wide); box->LineCount() < 2; box->SetText(wide)) wide += " w";
+        box->SetText(wide + "\r\n2\r\n3\r\n4\r\n5\r\n6");
+        box->repaint();
+        QApplication::processEvents();
+        ASSERT_EQ(box->LineCount(), 7);
+        std::vector<int> tops;
+        for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next()) {
+            for (int k = 0; k < b.layout()->lineCount(); ++k) {
+                QTextCursor at(b);
+                at.setPosition(b.position() + b.layout()->lineAt(k).textStart());
+                tops.push_back(box->cursorRect(at).top());
+            }
+        }
+        ASSERT_EQ(tops.size(), 7u);
+        const int height = box->viewport()->height();
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(tops[static_cast<std::size_t>(k)], k * c.pitch) << "line " << k;
+            const bool whole = tops[static_cast<std::size_t>(k)] + c.pitch <= height;
+            EXPECT_EQ(whole, k < c.wholeLines) << "line " << k << " in a box " << height << " high";
+        }
+    }
 }
 
 }  // namespace
