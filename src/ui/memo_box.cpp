@@ -105,8 +105,11 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override {
         QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
-        if (pitch_ <= 0 || !block.isVisible()) return rect;
+        if (pitch_ <= 0 || !block.isValid() || !block.isVisible()) return rect;
+        // While the document is being cleared a block can be asked for
+        // before it has a layout.
         QTextLayout* tl = block.layout();
+        if (tl == nullptr) return rect;
         const int lines = tl->lineCount();
         for (int k = 0; k < lines; ++k) {
             QTextLine line = tl->lineAt(k);
