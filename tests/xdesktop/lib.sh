@@ -126,6 +126,8 @@ xd_setup() {
     chmod 700 "$OUT/runtime"
     WORK=$(cd "$OUT/work" && pwd -P)
     trap cleanup EXIT
+    # A signal ends the scenario through the EXIT trap too.
+    trap 'exit 143' TERM INT HUP
     log "scenario $SCENARIO, window manager: $WM, program: $KARTEVA"
 }
 
@@ -179,8 +181,43 @@ start_program() {
     keys_to "$MAIN"
 }
 
+# Texts a scenario types that hold characters beyond the keyboard map (set
+# before xd_start).
+XD_TYPED=()
+
+# keymap_for TEXT...: every character of the texts that the keyboard map
+# lacks gets a key of its own, on a keycode that has no symbols, before the
+# program starts. xdotool then types them with those keys, instead of
+# remapping a spare key for each character and back, which races with the
+# program reading the changed map on a busy machine (characters go missing).
+keymap_for() {
+    need_tools xmodmap
+    local free=() chars=() text ch i n=0 keysym args=()
+    mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}')
+    for text in "$@"; do
+        for ((i = 0; i < ${#text}; i++)); do
+            ch=${text:i:1}
+            (($(printf '%d' "'$ch") < 128)) && continue
+            [[ " ${chars[*]} " == *" $ch "* ]] && continue
+            chars+=("$ch")
+        done
+    done
+    # Two keycodes stay free for xdotool's own use.
+    ((${#chars[@]} + 2 <= ${#free[@]})) ||
+        fail "${#chars[@]} characters to type but only ${#free[@]} free keycodes"
+    for ch in "${chars[@]}"; do
+        keysym=$(printf 'U%04X' "'$ch")
+        args+=(-e "keycode ${free[n]} = $keysym $keysym")
+        n=$((n + 1))
+    done
+    ((${#args[@]})) || return 0
+    xmodmap "${args[@]}" || fail "xmodmap could not add keys for ${chars[*]}"
+    log "keys added for: ${chars[*]}"
+}
+
 xd_start() {
     start_x
+    ((${#XD_TYPED[@]} == 0)) || keymap_for "${XD_TYPED[@]}"
     start_wm
     start_program "$@"
 }

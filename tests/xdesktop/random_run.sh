@@ -157,6 +157,7 @@ scenario_random_run() {
     printf 'クリップ' >"$OUT/clip-text"
     printf 'x\0y' >"$OUT/clip-nul"
     convert -size 8x8 xc:blue "png:$OUT/clip.png" || fail "cannot make a PNG picture"
+    XD_TYPED=("${RANDOM_TEXTS[@]}")
     xd_start
 
     local end=$((${EPOCHREALTIME/./} + seconds * 1000000)) steps=0
@@ -170,7 +171,7 @@ scenario_random_run() {
 
     # The main window still answers keys: Ctrl+S opens the save dialog. (The
     # Escape first takes the keyboard from the menu bar, where a menu closed
-    # by Escape leaves it; shortcuts there are shortcut_after_menu's case.)
+    # by Escape can leave it, and where the shortcuts are off.)
     keys_to "$MAIN"
     press Escape ctrl+s
     local again

@@ -12,6 +12,8 @@ if (($# != 4)); then
     exit 2
 fi
 SCENARIO=$1 WM=$2 KARTEVA=$3 OUT=$4
+# Characters, not bytes, in the scripts' string operations.
+export LC_ALL=C.UTF-8
 XD_HERE=$(cd "$(dirname "$0")" && pwd)
 source "$XD_HERE/lib.sh"
 source "$XD_HERE/scenarios.sh"

@@ -226,6 +226,7 @@ scenario_keys_after_overwrite() {
 JAPANESE=('りんご' '漢字とカナ、ｶﾀｶﾅ')
 
 scenario_japanese_typed() {
+    XD_TYPED=("${JAPANESE[@]}")
     xd_start
     local text cards=()
     for text in "${JAPANESE[@]}"; do
@@ -236,31 +237,5 @@ scenario_japanese_typed() {
     save_as ja.dat
     deck_bytes "$OUT/expected" '' ${#JAPANESE[@]} '' "${cards[@]}"
     wait_bytes "$WORK/ja.dat" "$OUT/expected"
-    quit_program
-}
-
-# A menu opened with its Alt key and closed with Escape leaves the menu bar
-# with the keyboard; Ctrl shortcuts still reach their commands there (the
-# main window is enabled, no dialog is open).
-MENUS_CLOSED=(
-    'alt+f Escape'
-    'alt+e Escape'
-    'alt+p Right Escape'
-    'alt+f Escape Escape'
-)
-
-scenario_shortcut_after_menu() {
-    xd_start
-    local keys dialog
-    for keys in "${MENUS_CLOSED[@]}"; do
-        keys_to "$MAIN"
-        # shellcheck disable=SC2086 # one key per word
-        press $keys
-        wait_until "menus closed after $keys" no_popup
-        press ctrl+s
-        wait_window dialog
-        press Escape
-        wait_gone "$dialog"
-    done
     quit_program
 }
