@@ -16,6 +16,8 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +26,13 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +64,7 @@ QtFontDialog::Hook& FontHook() {
     return hook;
 }
 
-// ------------------------------------------------------- every dialog ---
+// --------------------------------------------------------- every dialog ---
 
 // Takes down what a finished dialog would otherwise leave on screen. The
 // completion list of a name box has no parent: after Enter has accepted the
@@ -106,6 +114,135 @@ QString BoxText(const std::string& cp932) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// ---------------------------------------------------- box on the screen ---
+//
+// A box grows with its text: one taller than the screen (a card of sixty
+// lines) would have its buttons out of reach, and a long line without a
+// space would make it as wide. It shows only as much as the screen has room
+// for.
+
+// The room a box's window has on its owner's screen: the screen's available
+// area less the frame the window manager puts round a window (the owner's
+// own frame when it has one, else a title bar's and borders' worth), and
+// the width past which Qt breaks a box's text itself (half the screen, at
+// most 500 pixels).
+struct BoxRoom {
+    QSize size;
+    int textWrapWidth = 0;
+};
+
+BoxRoom RoomFor(const QMessageBox& box, const QWidget* owner) {
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    QSize frame;
+    if (owner != nullptr && owner->window()->isVisible()) {
+        frame = owner->window()->frameGeometry().size() - owner->window()->size();
+    }
+    if (frame.isNull()) {
+        const QStyle* style = box.style();
+        const int edge = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &box);
+        const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        frame = QSize(2 * edge, title + 2 * edge);
+    }
+    return {area.size() - frame, std::min(area.width() / 2, 500)};
+}
+
+// A text as lines no wider than `width` pixels: broken at its own line
+// breaks and, where a line is wider, at a word boundary or, within a word
+// too wide, anywhere. At most `most` lines; `cut` tells that text was left.
+struct BrokenText {
+    QStringList lines;
+    bool cut = false;
+};
+
+BrokenText BreakLines(const QString& text, const QFont& font, int width, qsizetype most) {
+    BrokenText broken;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (QStringView paragraph : qTokenize(text, u'\n')) {
+        const qsizetype room = most - broken.lines.size();
+        if (room <= 0) {
+            broken.cut = true;
+            break;
+        }
+        // No line holds more characters than it has pixels: what lies past
+        // that in a huge paragraph is not laid out only to be left out.
+        const qsizetype reach = room * std::max(width, 1) + 1;
+        const QString kept = paragraph.left(reach).toString();
+        QTextLayout layout(kept, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qsizetype made = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (made == room) {
+                broken.cut = true;
+                break;
+            }
+            line.setLineWidth(width);
+            broken.lines.append(kept.mid(line.textStart(), line.textLength()));
+            ++made;
+        }
+        layout.endLayout();
+        // The spaces at which a line was broken are not shown.
+        for (qsizetype i = broken.lines.size() - made; i + 1 < broken.lines.size(); ++i) {
+            QString& piece = broken.lines[i];
+            while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+        }
+        if (broken.cut || paragraph.size() > reach) {
+            broken.cut = true;
+            break;
+        }
+    }
+    return broken;
+}
+
+// The lines as the box shows them, the last with "…" when text was left out.
+QString ShownText(BrokenText broken, const QFontMetrics& metrics, int width) {
+    if (broken.cut && !broken.lines.isEmpty()) {
+        const QString ellipsis(QChar(0x2026));
+        QString& last = broken.lines.back();
+        while (!last.isEmpty() && metrics.horizontalAdvance(last + ellipsis) > width) {
+            last.chop(last.size() > 1 && last.back().isLowSurrogate() ? 2 : 1);
+        }
+        last += ellipsis;
+    }
+    return broken.lines.join(QLatin1Char('\n'));
+}
+
+// Puts into the box as much of `text` as its owner's screen has room for.
+// The text is broken here within the width past which Qt would break it
+// again, so that the height worked out here is the height the box takes.
+void FitTextToScreen(QMessageBox& box, const QString& text, const QWidget* owner) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const BoxRoom room = RoomFor(box, owner);
+    if (label == nullptr || box.layout() == nullptr || room.size.isEmpty()) return;
+    box.ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+
+    // What the box takes besides its text (margins, icon, buttons), seen
+    // round a text larger than all of them.
+    const QString probeLine(room.size.width() / std::max(metrics.averageCharWidth(), 1) + 1, u'M');
+    box.setText(QStringList(16, probeLine).join(QLatin1Char('\n')));
+    box.layout()->activate();
+    const QSize besides = box.layout()->totalMinimumSize() - label->minimumSizeHint();
+
+    // A character's width is kept in hand against rounding in the label's
+    // own measure, which would have Qt break a full line once more.
+    const int width = std::max(std::min(room.size.width(), room.textWrapWidth) - besides.width() -
+                                   metrics.averageCharWidth(),
+                               8 * metrics.averageCharWidth());
+    const int height = room.size.height() - besides.height();
+    BrokenText broken = BreakLines(text, label->font(), width,
+                                   std::max(1, height / std::max(metrics.lineSpacing(), 1)));
+    box.setText(ShownText(broken, metrics, width));
+    while (broken.lines.size() > 1 && label->minimumSizeHint().height() > height) {
+        broken.lines.removeLast();
+        broken.cut = true;
+        box.setText(ShownText(broken, metrics, width));
+    }
 }
 
 // ---------------------------------------------------------- file dialog ---
@@ -178,6 +315,8 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeBox(const MessageBoxRequest& r)
     box->setText(r.text);
     box->setStandardButtons(r.buttons);
     if (r.defaultButton != QMessageBox::NoButton) box->setDefaultButton(r.defaultButton);
+    // Only the box shows less: the answer is to the whole text.
+    FitTextToScreen(*box, r.text, r.owner);
     return box;
 }
 

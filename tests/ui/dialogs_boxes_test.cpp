@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -12,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs_support.h"
 #include "keys_support.h"
 #include "support/sjis.h"
 #include "ui/qt_dialogs.h"
+#include "ui/text_bridge.h"
 
 namespace keys_test {
 namespace {
@@ -161,6 +166,66 @@ TEST(MessageBoxes, TheRealErrorBoxHasTheStopIconOneOkAndTheTitle) {
     });
     boxes.ErrorBox(Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)"));
     EXPECT_TRUE(inspected);
+}
+
+// A text too large for the screen is cut to what fits, its last line shown
+// ending in "…"; the box, its buttons above all, stays on the screen with
+// its caption and buttons as they were, and Yes is still the answer. A text
+// that fits is shown whole.
+TEST(MessageBoxes, ABoxNeverOutgrowsTheScreenAndShowsWhatFitsOfItsText) {
+    const auto lines = [](int count, const QString& each) {
+        QStringList l;
+        for (int i = 1; i <= count; ++i) l << each.arg(i);
+        return l.join(QLatin1Char('\n'));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a card of 60 lines",
+         lines(60, QStringLiteral(u"行 %1")) + QStringLiteral(u" を変更します。"), true},
+        {"one line of 10000 letters without a space", QString(10000, u'x'), true},
+        {"60 lines of 300 letters each", lines(60, QString(300, u'w') + QStringLiteral("%1")), true},
+        {"a line of 200 kana without a space", QString(200, u'あ'), false},
+        {"a few short lines", lines(3, QStringLiteral("line %1")), false},
+    };
+    OwnerWindow owner;
+    QtMessageBoxes boxes;
+    boxes.SetOwner(&owner.Window());
+    const QRect screen = owner.Window().screen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            EXPECT_TRUE(screen.contains(box->frameGeometry()))
+                << "box " << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+            for (QAbstractButton* b : box->buttons()) {
+                EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    << b->text().toStdString() << " is off the screen";
+            }
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("y"));
+            EXPECT_EQ(box->standardButtons(),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            shown = box->text();
+            Click(box, QMessageBox::Yes);
+        });
+        EXPECT_EQ(boxes.Confirm(ui::ToCp932(c.text), "y"), study::Answer::Yes);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.right(20).toStdString();
+        if (!c.cut) {
+            EXPECT_EQ(QString(shown).remove(QLatin1Char('\n')).toStdString(),
+                      QString(c.text).remove(QLatin1Char('\n')).toStdString());
+        }
+        // What is shown is the text's beginning, broken into lines.
+        const auto letters = [](QString t) {
+            t.remove(QChar(0x2026));
+            t.remove(QRegularExpression(QStringLiteral("\\s")));
+            return t.toStdString();
+        };
+        EXPECT_EQ(letters(c.text).rfind(letters(shown), 0), 0u) << "not the text's beginning";
+    }
 }
 
 // Timers go on while a box waits: Timer1's ticks run inside its loop.
