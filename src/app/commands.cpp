@@ -7,6 +7,7 @@
 
 #include "app/texts.h"
 #include "deck/codec.h"
+#include "deck/deck_layout.h"
 #include "deck/errors.h"
 #include "deck/numbers.h"
 
@@ -94,7 +95,7 @@ void FormCommands::FormCreate() {
     }
 
     f_.Random().Seed(static_cast<std::uint32_t>(s_.Clock()));
-    f_.RandomOrder = 0;
+    f_.RandomOrder = study::Off;
     f_.DeckFileName.clear();
 
     const study::Controls& c = f_.Ctl();
@@ -134,17 +135,15 @@ void FormCommands::YomikomiClick() {
     if (!OpenDeck()) return;
     const study::Controls& c = f_.Ctl();
 
-    f_.DeckFontSize = deck::ParseCount(f_.Deck.Get(2));
+    f_.DeckFontSize = deck::ParseCount(f_.Deck.Get(deck::layout::kFontSizeLine));
     if (f_.DeckFontSize >= kMinDeckFontSize && f_.DeckFontSize <= kMaxDeckFontSize) {
         SetFontHeight(*c.Memo1, study::PointsToPixels(f_.DeckFontSize));
         SetFontHeight(*c.Memo2, study::PointsToPixels(f_.DeckFontSize - kAnswerSizeStep));
     }
 
-    f_.CardIndex = 0;
-    f_.QuestionNo = 0;
-    f_.QuestionNoText = "0";
+    f_.ToTitlePosition();
     ShowPathInCaption();
-    c.Panel4->SetCaption(f_.Deck.Get(0));
+    c.Panel4->SetCaption(f_.Deck.Get(deck::layout::kTitleLine));
     SetFontColor(*c.Memo1, study::color::kBlack);
 
     c.Susumeru->SetEnabled(true);

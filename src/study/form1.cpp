@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "deck/card_text.h"
+#include "deck/deck_layout.h"
 #include "deck/numbers.h"
 #include "study/texts.h"
 
 namespace study {
 namespace {
+
+namespace layout = deck::layout;
+using layout::kLinesPerCard;
 
 // The window's integers are 32-bit and wrap around silently (a header count
 // of "2147483647" tripled, a position stepped past the largest int); the
@@ -32,7 +36,7 @@ void MoveCardBehindAll(deck::TStringList& deck, int at) {
     std::string question = deck.Get(at);
     std::string answer = deck.Get(at + 1);
     std::string note = deck.Get(at + 2);
-    const int loose = deck.Count() % 3;
+    const int loose = deck.Count() % kLinesPerCard;
     deck.Delete(at);
     deck.Delete(at);
     deck.Delete(at);
@@ -42,16 +46,48 @@ void MoveCardBehindAll(deck::TStringList& deck, int at) {
     deck.Insert(to + 2, std::move(note));
 }
 
-// What a confirmation asked about, taken before it opens: ticks of the
-// auto-advance may move the position and rewrite the boxes while it waits.
-struct Asked {
+}  // namespace
+
+struct TForm1::Asked {
     int cardIndex;
     int questionNo;
     std::string questionNoText;
-    std::string fields[3];
+    std::string fields[kLinesPerCard];  // question, answer, explanation
 };
 
-}  // namespace
+TForm1::Asked TForm1::AskingAbout(bool withBoxes) const {
+    Asked asked{CardIndex, QuestionNo, QuestionNoText, {}};
+    if (withBoxes) {
+        asked.fields[0] = deck::JoinBox(*c_.Memo1);
+        asked.fields[1] = deck::JoinBox(*c_.Memo2);
+        asked.fields[2] = deck::JoinBox(*c_.Memo3);
+    }
+    return asked;
+}
+
+template <class Apply>
+bool TForm1::OnYes(const Asked& asked, const std::string& question, const char* caption,
+                   Apply&& apply) {
+    if (messages_.Confirm(question, caption) != Answer::Yes) return false;
+    std::forward<Apply>(apply)(asked);
+    return true;
+}
+
+void TForm1::ReturnTo(const Asked& asked) {
+    CardIndex = asked.cardIndex;
+    QuestionNo = asked.questionNo;
+    QuestionNoText = asked.questionNoText;
+}
+
+void TForm1::SetQuestionNo(int n) {
+    QuestionNo = n;
+    QuestionNoText = deck::IntToStr(n);
+}
+
+void TForm1::ToTitlePosition() {
+    CardIndex = layout::kTitlePosition;
+    SetQuestionNo(0);
+}
 
 TForm1::TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
                const deck::LeadBytes& lead)
@@ -62,14 +98,14 @@ TForm1::TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& rando
 void TForm1::ShowCard() {
     c_.Label4->SetCaption(NumberCaption(QuestionNoText));
 
-    const std::string countText = Deck.Get(1);
+    const std::string countText = Deck.Get(layout::kUnlearnedLine);
     c_.nmon->SetCaption(text::kUnlearnedPrefix + countText);
 
     UnlearnedCount = deck::ParseCount(countText);
     LastCardIndex = Times3(UnlearnedCount);
 
-    const int slots = Deck.Count() / 3;
-    c_.zmon->SetCaption(text::kTotalPrefix + deck::IntToStr(slots - 1));
+    const int slots = layout::Slots(Deck.Count());
+    c_.zmon->SetCaption(text::kTotalPrefix + deck::IntToStr(layout::CardCount(Deck.Count())));
     const int completed = Wrap(std::int64_t{slots} - UnlearnedCount - 1);
     c_.kmon->SetCaption(text::kCompletedPrefix + deck::IntToStr(completed));
 
@@ -109,8 +145,8 @@ void TForm1::ShowCard() {
         DeckFileName.clear();
         return;
     }
-    IBox* boxes[3] = {c_.Memo1, c_.Memo2, c_.Memo3};
-    for (int j = 0; j < 3; ++j) {
+    IBox* boxes[kLinesPerCard] = {c_.Memo1, c_.Memo2, c_.Memo3};
+    for (int j = 0; j < kLinesPerCard; ++j) {
         boxes[j]->SetText("");
         deck::SplitToBox(Deck.Get(Plus(CardIndex, j)), *boxes[j], lead_);
     }
@@ -119,50 +155,63 @@ void TForm1::ShowCard() {
 // --- Navigation and reveal ---
 
 void TForm1::RandomStep() {
-    SlotCount = Deck.Count() / 3;
+    SlotCount = layout::Slots(Deck.Count());
     DrawnSlot = SlotCount == 0
                     ? 0
                     : static_cast<int>(random_.Next() % static_cast<std::uint32_t>(SlotCount));
-    CardIndex = Plus(Times3(DrawnSlot), -3);
-    if (CardIndex < 0) CardIndex = 3;
-    LastCardIndex = Deck.Count() - 3;
+    // The caller's step adds a card's lines: a draw d shows card d, and a
+    // draw of 0 card 2 (which comes up twice as often as the others).
+    CardIndex = Plus(Times3(DrawnSlot), -kLinesPerCard);
+    if (CardIndex < 0) CardIndex = layout::kFirstCard;
+    LastCardIndex = Deck.Count() - kLinesPerCard;
 }
 
-void TForm1::SusumeruClick() {
-    AutoOn = 0;
-    if (RandomOrder == 1) RandomStep();
-    CardIndex = Plus(CardIndex, 3);
-    if (CardIndex > 1 && RandomOrder != 1) c_.Sakujo->SetEnabled(true);
-    if (CardIndex < Plus(LastCardIndex, 3)) {
-        QuestionNo = Plus(QuestionNo, 1);
-        QuestionNoText = deck::IntToStr(QuestionNo);
+bool TForm1::StepForward(bool endScreen) {
+    if (RandomOrder == On) RandomStep();
+    CardIndex = Plus(CardIndex, kLinesPerCard);
+    if (CardIndex > 1 && RandomOrder != On) c_.Sakujo->SetEnabled(true);
+    if (CardIndex < Plus(LastCardIndex, kLinesPerCard)) {
+        SetQuestionNo(Plus(QuestionNo, 1));
         c_.Memo2->SetVisible(false);
         c_.Memo3->SetVisible(false);
-        ShowCard();
-    } else {
+        return true;
+    }
+    if (endScreen) {
         c_.Memo1->SetText(text::kEnd);
         c_.Memo2->SetText("");
         c_.Memo3->SetText("");
-        c_.Sakujo->SetEnabled(false);
-        QuestionNo = 0;
-        // Through a temporary: g++ 12 misreports assigning a short literal
-        // in place as an overlapping copy (-Wrestrict).
-        QuestionNoText = std::string(text::kZero);
-        c_.Label4->SetCaption(NumberCaption(QuestionNoText));
-        CardIndex = 0;
     }
-    if (DisplayMode == ModeQuestion) FocusTo(*c_.Miru);
+    c_.Sakujo->SetEnabled(false);
+    QuestionNo = 0;
+    // Through a temporary: g++ 12 misreports assigning a short literal in
+    // place as an overlapping copy (-Wrestrict).
+    QuestionNoText = std::string(text::kZero);
+    c_.Label4->SetCaption(NumberCaption(QuestionNoText));
+    CardIndex = layout::kTitlePosition;
+    return false;
+}
+
+// Next and the auto-advance tick take the same step; they differ in four
+// ways. Next (1) stops auto-advance, (2) shows "終了" past the last card,
+// (3) shows no card there (the counters and the boxes' visibility stay) and
+// (4) moves the focus on; the tick does none of these and shows the title
+// position for a period before card 1 comes again.
+void TForm1::SusumeruClick() {
+    AutoOn = Off;                                          // (1)
+    if (StepForward(/*endScreen=*/true)) ShowCard();       // (2), (3)
+    if (DisplayMode == ModeQuestion) FocusTo(*c_.Miru);    // (4)
 }
 
 void TForm1::ModoruClick() {
     const int old = CardIndex;
-    CardIndex = Plus(old, -3);
-    QuestionNo = Plus(QuestionNo, -1);
-    if (Plus(old, -3) < 0) {
+    CardIndex = Plus(old, -kLinesPerCard);
+    int number = Plus(QuestionNo, -1);
+    if (Plus(old, -kLinesPerCard) < 0) {
+        // From the title position round to the last unlearned card.
         CardIndex = LastCardIndex;
-        QuestionNo = LastCardIndex / 3;
+        number = LastCardIndex / kLinesPerCard;
     }
-    QuestionNoText = deck::IntToStr(QuestionNo);
+    SetQuestionNo(number);
     ShowCard();
 }
 
@@ -173,22 +222,19 @@ void TForm1::Button3Click() {
 
 void TForm1::K5Click() {
     if (Deck.Count() == 0) return;
-    CardIndex = 3;
-    QuestionNo = 1;
-    QuestionNoText = std::string(text::kOne);
+    CardIndex = layout::kFirstCard;
+    SetQuestionNo(1);
     ShowCard();
 }
 
 void TForm1::N4Click() {
-    if (RandomOrder != 0) {
-        RandomOrder = 0;
+    if (RandomOrder != Off) {
+        RandomOrder = Off;
         c_.Sakujo->SetEnabled(true);
-        CardIndex = 0;
-        QuestionNo = 0;
-        QuestionNoText = std::string(text::kZero);
+        ToTitlePosition();
         c_.N4->SetChecked(false);
     } else {
-        RandomOrder = 1;
+        RandomOrder = On;
         c_.Sakujo->SetEnabled(false);
         c_.N4->SetChecked(true);
     }
@@ -233,27 +279,22 @@ void TForm1::SakujoClick() {
     // between cards, which only Back after a random step on a deck with loose
     // lines reaches.
     const bool unlearnedCard = Deck.Count() != 0 && CardIndex > 0 &&
-                               CardIndex <= LastCardIndex && CardIndex % 3 == 0;
+                               CardIndex <= LastCardIndex && CardIndex % kLinesPerCard == 0;
     if (unlearnedCard) {
-        const Asked asked{CardIndex, QuestionNo, QuestionNoText, {}};
+        const Asked asked = AskingAbout(/*withBoxes=*/false);
         const std::string question = Deck.Get(CardIndex) + text::kMoveQuestion;
-        if (messages_.Confirm(question, text::kMoveCaption) == Answer::Yes) {
-            // The card the question named, wherever the ticks went meanwhile.
-            CardIndex = asked.cardIndex;
-            QuestionNo = asked.questionNo;
-            QuestionNoText = asked.questionNoText;
-
+        OnYes(asked, question, text::kMoveCaption, [this](const Asked& card) {
+            ReturnTo(card);  // the card the question named
             MoveCardBehindAll(Deck, CardIndex);
-            QuestionNoText = deck::IntToStr(QuestionNo);
-            LastCardIndex = Plus(LastCardIndex, -3);
-            c_.nmon->SetCaption(deck::IntToStr(LastCardIndex / 3));
-            Deck.Put(1, c_.nmon->Caption());
+            SetQuestionNo(QuestionNo);
+            LastCardIndex = Plus(LastCardIndex, -kLinesPerCard);
+            c_.nmon->SetCaption(deck::IntToStr(LastCardIndex / kLinesPerCard));
+            Deck.Put(layout::kUnlearnedLine, c_.nmon->Caption());
             if (CardIndex >= LastCardIndex) {
-                CardIndex = 3;
-                QuestionNo = 1;
-                QuestionNoText = std::string(text::kOne);
+                CardIndex = layout::kFirstCard;
+                SetQuestionNo(1);
             }
-        }
+        });
         ShowCard();
     }
     FocusTo(*c_.Susumeru);
@@ -262,7 +303,7 @@ void TForm1::SakujoClick() {
 void TForm1::Button6Click() {
     if (Deck.Count() != 0) {
         const int kept = CardIndex;
-        for (int i = 3; i < Deck.Count() - 1; i += 3) {
+        for (int i = layout::kFirstCard; i < Deck.Count() - 1; i += kLinesPerCard) {
             std::string question = Deck.Get(i);
             Deck.Put(i, Deck.Get(i + 1));
             Deck.Put(i + 1, std::move(question));
@@ -274,13 +315,13 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::K3Click() {
-    AutoOn = 0;
+    AutoOn = Off;
     AutoTicks = 0;
     c_.BitBtn2->SetCaption(text::kTimerStart);
 
-    RandomOrder = 0;
+    RandomOrder = Off;
     c_.Sakujo->SetEnabled(true);
-    QuestionNoText = deck::IntToStr(QuestionNo);
+    SetQuestionNo(QuestionNo);
     c_.N4->SetChecked(false);
 
     DisplayMode = ModeAll;
@@ -294,78 +335,57 @@ void TForm1::K3Click() {
 
 void TForm1::Add1Click() {
     if (Deck.Count() == 0) return;
-    const Asked asked{CardIndex,
-                      QuestionNo,
-                      QuestionNoText,
-                      {deck::JoinBox(*c_.Memo1), deck::JoinBox(*c_.Memo2), deck::JoinBox(*c_.Memo3)}};
+    const Asked asked = AskingAbout(/*withBoxes=*/true);
     const std::string question = c_.Memo1->Text() + text::kAddQuestion;
-    if (messages_.Confirm(question, text::kAddCaption) != Answer::Yes) return;
-
-    // The boxes as the question saw them, not as the ticks left them.
-    Deck.Insert(3, asked.fields[2]);
-    Deck.Insert(3, asked.fields[1]);
-    Deck.Insert(3, asked.fields[0]);
-    c_.nmon->SetCaption(deck::IntToStr(Plus(UnlearnedCount, 1)));
-    Deck.Put(1, c_.nmon->Caption());
+    const bool added = OnYes(asked, question, text::kAddCaption, [this](const Asked& boxes) {
+        // The boxes as the question saw them, not as the ticks left them;
+        // the new card goes in front of every other.
+        Deck.Insert(layout::kFirstCard, boxes.fields[2]);
+        Deck.Insert(layout::kFirstCard, boxes.fields[1]);
+        Deck.Insert(layout::kFirstCard, boxes.fields[0]);
+        c_.nmon->SetCaption(deck::IntToStr(Plus(UnlearnedCount, 1)));
+        Deck.Put(layout::kUnlearnedLine, c_.nmon->Caption());
+    });
+    if (!added) return;
     c_.Button3->SetEnabled(true);
-    CardIndex = 3;
+    CardIndex = layout::kFirstCard;
     ShowCard();
 }
 
 void TForm1::Change1Click() {
     if (Deck.Count() == 0) return;
-    const Asked asked{CardIndex,
-                      QuestionNo,
-                      QuestionNoText,
-                      {deck::JoinBox(*c_.Memo1), deck::JoinBox(*c_.Memo2), deck::JoinBox(*c_.Memo3)}};
+    const Asked asked = AskingAbout(/*withBoxes=*/true);
     const std::string question = c_.Memo1->Text() + text::kChangeQuestion;
-    if (messages_.Confirm(question, text::kChangeCaption) != Answer::Yes) return;
-
-    // The position and the boxes as the question saw them, so that the card
-    // changed is the card shown afterwards.
-    CardIndex = asked.cardIndex;
-    QuestionNo = asked.questionNo;
-    QuestionNoText = asked.questionNoText;
-    Deck.Put(CardIndex, asked.fields[0]);
-    Deck.Put(Plus(CardIndex, 1), asked.fields[1]);
-    Deck.Put(Plus(CardIndex, 2), asked.fields[2]);
-    ShowCard();
+    const bool changed = OnYes(asked, question, text::kChangeCaption, [this](const Asked& card) {
+        // The position and the boxes as the question saw them, so that the
+        // card changed is the card shown afterwards.
+        ReturnTo(card);
+        for (int j = 0; j < kLinesPerCard; ++j) Deck.Put(Plus(CardIndex, j), card.fields[j]);
+    });
+    if (changed) ShowCard();
 }
 
 // --- Auto-advance ---
 
 void TForm1::Timer1Timer() {
     AutoSeconds = deck::ParseCount(c_.ComboBox1->Text());
-    if (AutoOn != 1) return;
+    if (AutoOn != On) return;
     AutoTicks = Plus(AutoTicks, 1);
     if (AutoTicks != AutoSeconds) return;
 
-    if (RandomOrder == 1) RandomStep();
-    CardIndex = Plus(CardIndex, 3);
-    if (CardIndex > 1 && RandomOrder != 1) c_.Sakujo->SetEnabled(true);
-    if (CardIndex < Plus(LastCardIndex, 3)) {
-        QuestionNo = Plus(QuestionNo, 1);
-        QuestionNoText = deck::IntToStr(QuestionNo);
-        c_.Memo2->SetVisible(false);
-        c_.Memo3->SetVisible(false);
-    } else {
-        c_.Sakujo->SetEnabled(false);
-        QuestionNo = 0;
-        QuestionNoText = std::string(text::kZero);
-        c_.Label4->SetCaption(NumberCaption(QuestionNoText));
-        CardIndex = 0;
-    }
+    // The step of Next, without its four differences (see SusumeruClick).
+    StepForward(/*endScreen=*/false);
     AutoTicks = 0;
     ShowCard();
 }
 
 void TForm1::BitBtn2Click() {
-    if (AutoOn != 0) {
-        AutoOn = 0;
+    if (AutoOn != Off) {
+        AutoOn = Off;
         AutoTicks = 0;
         c_.BitBtn2->SetCaption(text::kTimerStart);
     } else {
-        AutoOn = 1;
+        AutoOn = On;
         AutoTicks = 0;
         c_.BitBtn2->SetCaption(text::kTimerStop);
     }
@@ -373,10 +393,10 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::N2Click() {
-    AutoOn = 1;
+    AutoOn = On;
     AutoTicks = 0;
 }
 
-void TForm1::N3Click() { AutoOn = 0; }
+void TForm1::N3Click() { AutoOn = Off; }
 
 }  // namespace study

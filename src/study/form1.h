@@ -12,10 +12,15 @@
 
 namespace study {
 
-// Which boxes a card shows.
+// Which boxes a card shows (DisplayMode): every box, the question only, or
+// the question with its explanation. 0 until the first Load.
 inline constexpr int ModeAll = 100;
 inline constexpr int ModeQuestion = 50;
 inline constexpr int ModeQuestionNote = 30;
+
+// The values of the window's two switches, RandomOrder and AutoOn.
+inline constexpr int On = 1;
+inline constexpr int Off = 0;
 
 class TForm1 {
 public:
@@ -72,12 +77,36 @@ public:
     // The random step of the random order (used by Next and the tick).
     void RandomStep();
 
+    // --- For the file commands ---
+    // QuestionNo, and QuestionNoText as its text.
+    void SetQuestionNo(int n);
+    // Back at the title position, numbered 0: the next Next shows card 1.
+    void ToTitlePosition();
+
     const Controls& Ctl() const { return c_; }
     IMessageBoxes& Messages() { return messages_; }
     IRandom& Random() { return random_; }
     const deck::LeadBytes& Lead() const { return lead_; }
 
 private:
+    struct Asked;
+    // What a confirmation asks about, taken before it opens: the position
+    // and, `withBoxes`, the boxes' fields.
+    Asked AskingAbout(bool withBoxes) const;
+    // Asks `question`; only on Yes does `apply` run, with what was asked
+    // about (ticks of the auto-advance may have moved the position and
+    // rewritten the boxes while the question waited). True on Yes.
+    template <class Apply>
+    bool OnYes(const Asked& asked, const std::string& question, const char* caption, Apply&& apply);
+    // Puts the position back where it was when `asked` was taken.
+    void ReturnTo(const Asked& asked);
+
+    // One step forward in the deck, for Next and for the auto-advance tick.
+    // Past the last card it goes back to the title position and, with
+    // `endScreen`, shows "終了" in box 1 and empties the others. True when
+    // the step reached a card.
+    bool StepForward(bool endScreen);
+
     Controls c_;
     IMessageBoxes& messages_;
     IRandom& random_;
