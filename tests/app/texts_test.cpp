@@ -1,0 +1,80 @@
+// Every code-page-932 text of the program, beside the UTF-8 it must be: the
+// headers write the bytes as escapes (the source is UTF-8), and this table
+// is where those bytes are checked against the readable text, so that a
+// header's comment and its bytes cannot drift apart unnoticed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/texts.h"
+#include "deck/texts.h"
+#include "study/texts.h"
+#include "support/sjis.h"
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    const char* bytes;  // as the program holds it
+    const char* utf8;   // as a person reads it
+};
+
+#define KARTEVA_TEXT(constant, utf8) {#constant, constant, utf8}
+
+const TextCase kTexts[] = {
+    KARTEVA_TEXT(deck::text::kListIndexError, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"),
+    KARTEVA_TEXT(deck::text::kFileOpenError, "ﾌｧｲﾙ %s は開けません"),
+    KARTEVA_TEXT(deck::text::kFileCreateError, "ﾌｧｲﾙ %s を作成できません"),
+    KARTEVA_TEXT(deck::text::kWriteError, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"),
+
+    KARTEVA_TEXT(study::text::kNumberPrefix, "第 "),
+    KARTEVA_TEXT(study::text::kNumberSuffix, " 問"),
+    KARTEVA_TEXT(study::text::kUnlearnedPrefix, "未修 "),
+    KARTEVA_TEXT(study::text::kCompletedPrefix, "完了 "),
+    KARTEVA_TEXT(study::text::kTotalPrefix, "総数 "),
+    KARTEVA_TEXT(study::text::kEnd, "終了"),
+    KARTEVA_TEXT(study::text::kMoveQuestion, " を末尾に移動します。"),
+    KARTEVA_TEXT(study::text::kMoveCaption, "移動"),
+    KARTEVA_TEXT(study::text::kAddQuestion, " を追加します。"),
+    KARTEVA_TEXT(study::text::kAddCaption, "追 加"),
+    KARTEVA_TEXT(study::text::kChangeQuestion, " を変更します。"),
+    KARTEVA_TEXT(study::text::kChangeCaption, "変 更"),
+    KARTEVA_TEXT(study::text::kTimerStart, "TimerStart"),
+    KARTEVA_TEXT(study::text::kTimerStop, "TimerStop"),
+    KARTEVA_TEXT(study::text::kZero, "0"),
+    KARTEVA_TEXT(study::text::kOne, "1"),
+
+    KARTEVA_TEXT(study::design::kCaption, "☆Tavrin"),
+    KARTEVA_TEXT(study::design::kMemo1, "Memo1"),
+    KARTEVA_TEXT(study::design::kMemo2Line, "  Box2"),
+    KARTEVA_TEXT(study::design::kMemo3Line, "  Box3"),
+    KARTEVA_TEXT(study::design::kLabel4, "第   問"),
+    KARTEVA_TEXT(study::design::kCounter, "000"),
+    KARTEVA_TEXT(study::design::kPanel4, "Karteva"),
+    KARTEVA_TEXT(study::design::kSusumeru, ">>"),
+    KARTEVA_TEXT(study::design::kMiru, "正解表示"),
+    KARTEVA_TEXT(study::design::kButton2, "解説表示"),
+    KARTEVA_TEXT(study::design::kButton3, "<<"),
+    KARTEVA_TEXT(study::design::kSakujo, "記憶完了(&Q)"),
+    KARTEVA_TEXT(study::design::kBitBtn2, "Timer"),
+    KARTEVA_TEXT(study::design::kComboBox1, "5"),
+
+    KARTEVA_TEXT(app::text::kApplicationTitle, "Karteva"),
+    KARTEVA_TEXT(app::text::kCaptionUserTxt, "☆Tavrin "),
+    KARTEVA_TEXT(app::text::kCaptionNoUserTxt, "☆Tavrin☆ "),
+    KARTEVA_TEXT(app::text::kGreeting, "  Karteva  Ver 1.04"),
+    KARTEVA_TEXT(app::text::kPathSeparator, " - "),
+    KARTEVA_TEXT(app::text::kRetryCaption, "ok"),
+    KARTEVA_TEXT(app::text::kUnknownError, "予期しないエラーが発生しました"),
+    KARTEVA_TEXT(app::text::kOutOfMemory, "ﾒﾓﾘが不足しています"),
+};
+
+#undef KARTEVA_TEXT
+
+TEST(Texts, EveryTextsBytesAreItsCodePage932Form) {
+    for (const TextCase& t : kTexts) {
+        EXPECT_EQ(std::string(t.bytes), testing_support::Sj(t.utf8)) << t.name << ": " << t.utf8;
+    }
+}
+
+}  // namespace
