@@ -27,7 +27,7 @@
 
 #include "study/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 
 extern char** environ;
 
@@ -77,7 +77,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
     SilentMessages messages;
     std::unique_ptr<QMainWindow> bare;
     std::unique_ptr<ui::Form1Window> window;
-    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<karteva::Program> program;
     QWidget* shown = nullptr;
     if (kind == "bare") {
         bare = std::make_unique<QMainWindow>();
@@ -92,8 +92,8 @@ int RunChild(const std::string& kind, int argc, char** argv) {
         shown = window.get();
         window->show();
     } else {
-        ui::SetUpApplication(app);
-        program = std::make_unique<ui::Program>();
+        karteva::SetUpApplication(app);
+        program = std::make_unique<karteva::Program>();
         shown = &program->Window();
         program->Show();
     }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/url_label.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    ui::SetUpApplication(app);
+    karteva::SetUpApplication(app);
     ui::TURLLabel::SetOpener([](const QString& caption) {
         ADD_FAILURE() << "the desktop was asked to open " << caption.toStdString();
     });

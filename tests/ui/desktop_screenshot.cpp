@@ -15,7 +15,7 @@
 
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/qt_dialogs.h"
 
 namespace {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    ui::SetUpApplication(app);
+    karteva::SetUpApplication(app);
     const std::string folder = argv[1];
     ui::QtFileDialog::SetNextAnswer(
         [&folder](const ui::FileDialogRequest&) -> std::optional<std::string> {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
     int result = 1;
     {
-        ui::Program program(ui::ProgramOptions{folder, nullptr});
+        karteva::Program program(karteva::ProgramOptions{folder, nullptr});
         program.Show();
         ui::Form1Window& window = program.Window();
         if (QTest::qWaitForWindowExposed(&window)) {

@@ -32,7 +32,7 @@
 #include "support/sjis.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 
 namespace hardening {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hardening_support.h"
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/url_label.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::SetUpApplication(app);
+    karteva::SetUpApplication(app);
     ui::TURLLabel::SetOpener([](const QString&) {});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/url_label.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::SetUpApplication(app);
+    karteva::SetUpApplication(app);
     ui::TURLLabel::SetOpener([](const QString& caption) {
         ADD_FAILURE() << "the desktop was asked to open " << caption.toStdString();
     });

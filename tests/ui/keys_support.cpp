@@ -104,7 +104,7 @@ std::vector<QString> Script::Captions() const {
 }
 
 Started::Started(const std::string& userTxtFolder) {
-    program = std::make_unique<ui::Program>(ui::ProgramOptions{userTxtFolder, nullptr});
+    program = std::make_unique<karteva::Program>(karteva::ProgramOptions{userTxtFolder, nullptr});
     program->Show();
     ui::Form1Window& w = program->Window();
     w.activateWindow();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "study/font.h"
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/qt_dialogs.h"
 
 namespace keys_test {
@@ -75,7 +75,7 @@ struct Started {
     explicit Started(const std::string& userTxtFolder);
     ~Started();
 
-    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<karteva::Program> program;
 
     ui::Form1Window& Window() const;
     QWidget* Control(const char* name) const;

@@ -17,7 +17,7 @@
 #include "keys_support.h"
 #include "study/form1.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 
 namespace hardening {
 namespace {

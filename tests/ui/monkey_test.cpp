@@ -50,7 +50,7 @@
 #include "support/sjis.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/qt_dialogs.h"
 #include "ui/text_bridge.h"
 
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<Tmpfs> disk_;
     std::vector<std::string> openChoices_;
     std::vector<std::string> saveChoices_;
-    std::unique_ptr<ui::Program> program_;
+    std::unique_ptr<karteva::Program> program_;
     ui::Form1Window* window_ = nullptr;
     QtMessageLog qtMessages_;
     QTimer modalGuard_;
@@ -265,7 +265,7 @@ void Monkey::StartSession() {
         default: fs::create_directory(userTxt); break;
     }
     Log("start-up " + std::to_string(sessions_));
-    program_ = std::make_unique<ui::Program>(ui::ProgramOptions{folder_.Path(), &windowRandom_});
+    program_ = std::make_unique<karteva::Program>(karteva::ProgramOptions{folder_.Path(), &windowRandom_});
     window_ = &program_->Window();
     OnlyExplicitTicks(*window_);
     program_->Show();

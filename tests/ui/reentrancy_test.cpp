@@ -23,7 +23,7 @@
 #include "study/font.h"
 #include "study/form1.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 #include "ui/qt_dialogs.h"
 
 namespace hardening {

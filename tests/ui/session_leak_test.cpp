@@ -26,7 +26,7 @@
 #include "study/form1.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 
 namespace hardening {
 namespace {

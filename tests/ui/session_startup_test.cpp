@@ -13,7 +13,7 @@
 #include "keys_support.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/program.h"
+#include "program/program.h"
 
 namespace keys_test {
 namespace {
@@ -80,7 +80,7 @@ TEST(StartUp, ClosingTheMainWindowByAnyRouteEndsTheEventLoop) {
 TEST(StartUp, AnErrorEscapingStartUpIsShownInTheErrorBox) {
     Script script;
     script.answers.push_back(QMessageBox::Ok);
-    ui::ShowStartupError(std::make_exception_ptr(std::runtime_error("out of windows")));
+    karteva::ShowStartupError(std::make_exception_ptr(std::runtime_error("out of windows")));
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].caption, QStringLiteral("Karteva"));
     EXPECT_EQ(script.boxes[0].icon, QMessageBox::Critical);

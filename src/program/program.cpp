@@ -1,4 +1,4 @@
-#include "ui/program.h"
+#include "program/program.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -13,7 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/text_bridge.h"
 
-namespace ui {
+namespace karteva {
 
 bool InstallQtJapanese(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -27,17 +27,17 @@ bool InstallQtJapanese(QCoreApplication& app) {
 }
 
 void SetUpApplication(QApplication& app) {
-    QCoreApplication::setApplicationName(FromCp932(app::text::kApplicationTitle));
+    QCoreApplication::setApplicationName(ui::FromCp932(app::text::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
-    QApplication::setWindowIcon(ApplicationIcon());
-    InstallFaceSubstitutes();
-    UseProportionalFaceForDesktopText();
+    QApplication::setWindowIcon(ui::ApplicationIcon());
+    ui::InstallFaceSubstitutes();
+    ui::UseProportionalFaceForDesktopText();
     InstallQtJapanese(app);
 }
 
 void ShowStartupError(std::exception_ptr error) noexcept {
     try {
-        QtMessageBoxes boxes;
+        ui::QtMessageBoxes boxes;
         boxes.ErrorBox(app::ErrorBoxText(app::MessageOf(error)));
     } catch (...) {
         // Nothing more can be shown.
@@ -45,7 +45,7 @@ void ShowStartupError(std::exception_ptr error) noexcept {
 }
 
 Program::Program(const ProgramOptions& options) {
-    WindowServices services;
+    ui::WindowServices services;
     services.Messages = &messages_;
     services.OpenDialog1 = &openDialog_;
     services.SaveDialog1 = &saveDialog_;
@@ -53,7 +53,7 @@ Program::Program(const ProgramOptions& options) {
     services.Random = options.Random;
     services.UserTxtFolder = options.UserTxtFolder;
 
-    window_ = std::make_unique<Form1Window>(services);
+    window_ = std::make_unique<ui::Form1Window>(services);
     // The window lives as long as the program; closing it only hides it.
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     messages_.SetOwner(window_.get());
@@ -61,13 +61,13 @@ Program::Program(const ProgramOptions& options) {
     saveDialog_.SetOwner(window_.get());
     fontDialog_.SetOwner(window_.get());
 
-    aboutBox_ = std::make_unique<TAboutBox>(messages_, options.UserTxtFolder, window_.get());
+    aboutBox_ = std::make_unique<ui::TAboutBox>(messages_, options.UserTxtFolder, window_.get());
     window_->SetAboutBox(aboutBox_.get());
     // What a screen reader says about the controls of both windows.
-    ApplyAccessibility(*window_);
-    ApplyAccessibility(*aboutBox_);
+    ui::ApplyAccessibility(*window_);
+    ui::ApplyAccessibility(*aboutBox_);
 
-    keys_ = std::make_unique<KeyDispatcher>(*window_);
+    keys_ = std::make_unique<ui::KeyDispatcher>(*window_);
     keys_->Install();
 }
 
@@ -85,9 +85,9 @@ void Program::Show() {
     window_->show();
 }
 
-Form1Window& Program::Window() { return *window_; }
-TAboutBox& Program::AboutBox() { return *aboutBox_; }
-KeyDispatcher& Program::Keys() { return *keys_; }
-QtMessageBoxes& Program::Messages() { return messages_; }
+ui::Form1Window& Program::Window() { return *window_; }
+ui::TAboutBox& Program::AboutBox() { return *aboutBox_; }
+ui::KeyDispatcher& Program::Keys() { return *keys_; }
+ui::QtMessageBoxes& Program::Messages() { return messages_; }
 
-}  // namespace ui
+}  // namespace karteva

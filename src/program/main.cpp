@@ -5,17 +5,17 @@
 #include <QApplication>
 #include <exception>
 
-#include "ui/program.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
-        ui::SetUpApplication(application);
-        ui::Program program;
+        karteva::SetUpApplication(application);
+        karteva::Program program;
         program.Show();
         QApplication::exec();
     } catch (...) {
-        ui::ShowStartupError(std::current_exception());
+        karteva::ShowStartupError(std::current_exception());
     }
     return 0;
 }

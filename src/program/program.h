@@ -10,14 +10,17 @@
 #include "study/random.h"
 #include "ui/qt_dialogs.h"
 
-class QApplication;
-class QCoreApplication;
-
 namespace ui {
-
 class Form1Window;
 class KeyDispatcher;
 class TAboutBox;
+}  // namespace ui
+
+class QApplication;
+class QCoreApplication;
+
+namespace karteva {
+
 
 // Loads Qt's own Japanese texts (qtbase_ja from Qt's translations folder),
 // so that standard buttons and dialogs speak Japanese. False when the file
@@ -54,19 +57,19 @@ public:
     // take it (Yomikomi), so that a first Enter opens the load dialog.
     void Show();
 
-    Form1Window& Window();
-    TAboutBox& AboutBox();
-    KeyDispatcher& Keys();
-    QtMessageBoxes& Messages();
+    ui::Form1Window& Window();
+    ui::TAboutBox& AboutBox();
+    ui::KeyDispatcher& Keys();
+    ui::QtMessageBoxes& Messages();
 
 private:
-    QtMessageBoxes messages_;
-    QtFileDialog openDialog_{FileDialogKind::Open};
-    QtFileDialog saveDialog_{FileDialogKind::Save};
-    QtFontDialog fontDialog_;
-    std::unique_ptr<Form1Window> window_;
-    std::unique_ptr<TAboutBox> aboutBox_;
-    std::unique_ptr<KeyDispatcher> keys_;
+    ui::QtMessageBoxes messages_;
+    ui::QtFileDialog openDialog_{ui::FileDialogKind::Open};
+    ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};
+    ui::QtFontDialog fontDialog_;
+    std::unique_ptr<ui::Form1Window> window_;
+    std::unique_ptr<ui::TAboutBox> aboutBox_;
+    std::unique_ptr<ui::KeyDispatcher> keys_;
 };
 
-}  // namespace ui
+}  // namespace karteva
