@@ -487,12 +487,18 @@ save_as() {
     wait_title "$BASE_CAPTION - $WORK/$1"
 }
 
+# expect_name WINDOW NAME: the window that has just come up is named NAME.
+expect_name() {
+    [[ $(window_name "$1") == "$2" ]] ||
+        fail "the window that came up is \"$(window_name "$1")\", not \"$2\""
+}
+
 # confirm TITLE KEY: the confirmation that the last key opened, named
 # TITLE, answered by KEY.
 confirm() {
     local box
     wait_window box
-    [[ $(window_name "$box") == "$1" ]] || fail "the question is \"$(window_name "$box")\", not \"$1\""
+    expect_name "$box" "$1"
     press "$2"
     wait_gone "$box"
 }

@@ -239,3 +239,238 @@ scenario_japanese_typed() {
     wait_bytes "$WORK/ja.dat" "$OUT/expected"
     quit_program
 }
+
+# Change typed into box 2, which the card display then hides: the keyboard
+# goes on to >>, not to 読込, so the next Enter steps to the next card
+# instead of opening the open dialog.
+scenario_focus_after_change() {
+    write_sample
+    xd_start
+    file_dialog ctrl+l
+    answer_file_dialog sample.dat
+    wait_title "$BASE_CAPTION - $WORK/sample.dat"
+
+    # Card 1, then Enter on 正解表示 (which Load gave the focus) shows box 2.
+    keys_to "$MAIN"
+    press ctrl+d Return
+    # Into box 2 with the mouse; a letter in front of the answer.
+    click_main 1 200 160
+    press ctrl+Home
+    type_text z
+    press ctrl+c
+    confirm '変 更' Return
+
+    # Box 2 is hidden again. Enter steps to book, so Memorised asks about
+    # book; had Enter opened the open dialog, that dialog would be the
+    # window that comes up here.
+    keys_to "$MAIN"
+    press Return
+    press alt+q
+    confirm 移動 Return
+
+    save_as result.dat
+    # Were that Enter lost, Memorised would have moved the changed apple.
+    deck_bytes "$OUT/unstepped" '英単語 1' 2 16 \
+        book 本 ''  cat 猫 動物  dog 犬 覚えたカード  apple 'zりんご' '果物|赤または緑'
+    wait_until "saved result.dat" test -f "$WORK/result.dat"
+    same_bytes "$WORK/result.dat" "$OUT/unstepped" &&
+        fail "Enter after Change did not step: Memorised moved card 1 (apple)"
+    deck_bytes "$OUT/expected" '英単語 1' 2 16 \
+        apple 'zりんご' '果物|赤または緑'  cat 猫 動物  dog 犬 覚えたカード  book 本 ''
+    wait_bytes "$WORK/result.dat" "$OUT/expected"
+    quit_program
+}
+
+# question_of WINDOW: a top-level window besides the main window and
+# WINDOW (a question that WINDOW has asked); sets NEW.
+question_of() { other_window "$MAIN" "$1"; }
+
+# The list's completion of what the name box holds is up.
+completion_shown() { [[ -n $(popups) ]]; }
+
+# The save dialog has asked a question or shows a completion.
+question_or_completion() { question_of "$DLG" || completion_shown; }
+
+# Memorised on the last card to learn forgets the deck's file name, so Save
+# then offers no name: Enter in its dialog takes nothing and asks nothing,
+# even though an earlier Save showed the deck's file picked in the list.
+# No file in the folder changes until a name is typed.
+scenario_save_without_name() {
+    deck_bytes "$WORK/deck.dat" 'one to learn' 1 16 q a e
+    deck_bytes "$WORK/tango.dat" 'another deck' 1 16 t u v
+    cp "$WORK/deck.dat" "$OUT/deck.orig"
+    cp "$WORK/tango.dat" "$OUT/tango.orig"
+    xd_start
+    file_dialog ctrl+l
+    answer_file_dialog deck.dat
+    wait_title "$BASE_CAPTION - $WORK/deck.dat"
+    # Save's dialog shows deck.dat picked; cancelled.
+    file_dialog ctrl+s
+    press Escape
+    wait_gone "$DLG"
+
+    keys_to "$MAIN"
+    press ctrl+d alt+q
+    confirm 移動 Return
+    wait_title "$BASE_CAPTION"
+
+    file_dialog ctrl+s
+    press Return
+    # "t" in an empty name box brings up tango.dat as its completion; by
+    # then the dialog has handled Enter. ("t" answers no question.)
+    type_text t
+    local NEW=''
+    wait_until "completion of \"t\" in the save dialog's name box" question_or_completion
+    if question_of "$DLG"; then
+        fail "Enter in the save dialog with no name asked \"$(window_name "$NEW")\""
+    fi
+    same_bytes "$WORK/deck.dat" "$OUT/deck.orig" || fail "Enter with no name wrote deck.dat"
+    answer_file_dialog fresh.dat
+    wait_title "$BASE_CAPTION - $WORK/fresh.dat"
+    deck_bytes "$OUT/expected" 'one to learn' 0 16 q a e
+    wait_bytes "$WORK/fresh.dat" "$OUT/expected"
+    same_bytes "$WORK/deck.dat" "$OUT/deck.orig" || fail "Save to fresh.dat changed deck.dat"
+    same_bytes "$WORK/tango.dat" "$OUT/tango.orig" || fail "Save to fresh.dat changed tango.dat"
+    quit_program
+}
+
+# The open dialog has been answered: a question (the Retry box) is up, or
+# a deck has been loaded.
+question_or_load() { question_of "$DLG" || ! title_is "$BASE_CAPTION"; }
+
+# Load of a path whose folder does not exist, while a deck of the same name
+# lies in the folder the dialog shows: Retry offers that path again, so
+# Enter brings the Retry box back instead of loading the other deck.
+scenario_retry_missing_folder() {
+    deck_bytes "$WORK/deck.dat" "${SAMPLE[@]}"
+    local gone=$WORK/gone/deck.dat box
+    xd_start
+    file_dialog Return
+    answer_file_dialog "$gone"
+    wait_window box
+    # Load's Retry box is captioned "ok".
+    expect_name "$box" ok
+    log "Retry box for $gone"
+    press Return
+    wait_gone "$box"
+
+    # The dialog again, Enter on what it offers.
+    wait_window DLG
+    press Return
+    local NEW=''
+    wait_until "Retry box or a deck loaded" question_or_load
+    title_is "$BASE_CAPTION" || fail "Retry's dialog loaded a deck: title \"$(window_name "$MAIN")\""
+    box=$NEW
+    expect_name "$box" ok
+    keys_to "$box"
+    press Escape
+    wait_gone "$box"
+    title_is "$BASE_CAPTION" || fail "Cancel changed the title to \"$(window_name "$MAIN")\""
+
+    # The deck of that name in the work folder loads when named.
+    file_dialog ctrl+l
+    answer_file_dialog deck.dat
+    wait_title "$BASE_CAPTION - $WORK/deck.dat"
+    quit_program
+}
+
+# window_extent WINDOW: the window on the screen, the window manager's
+# frame included; sets LEFT TOP RIGHT BOTTOM (RIGHT and BOTTOM one past).
+window_extent() {
+    local info x y w h
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
+    w=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+    [[ -n $x && -n $y && -n $w && -n $h ]] || return 1
+    # _NET_FRAME_EXTENTS: left, right, top, bottom.
+    local fl=0 fr=0 ft=0 fb=0 ext
+    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)
+    if [[ $ext == *' = '* ]]; then
+        IFS=', ' read -r fl fr ft fb <<<"${ext#*= }"
+    fi
+    LEFT=$((x - fl)) TOP=$((y - ft)) RIGHT=$((x + w + fr)) BOTTOM=$((y + h + fb))
+}
+
+screen_size() {
+    local info
+    info=$(xwininfo -root 2>/dev/null) || return 1
+    SCREEN_W=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+    SCREEN_H=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+}
+
+# The window, frame and all, lies inside the screen.
+on_screen() {
+    window_extent "$1" && screen_size &&
+        ((LEFT >= 0 && TOP >= 0 && RIGHT <= SCREEN_W && BOTTOM <= SCREEN_H))
+}
+
+# button_row_start WINDOW: where the row of buttons at the foot of WINDOW
+# begins, from a picture of the window: the bounding box of what differs
+# from the background in its lowest 40 pixels. Sets ROW_X (its left edge)
+# and ROW_Y (its middle), in the window's own pixels.
+button_row_start() {
+    local shot="$OUT/row-$1.png" size found
+    import -window "$1" "$shot" 2>/dev/null || return 1
+    size=$(identify -format '%w %h' "$shot" 2>/dev/null) || return 1
+    local width=${size% *} height=${size#* }
+    ((height > 40)) || return 1
+    found=$(convert "$shot" -gravity South -crop "${width}x40+0+0" +repage -fuzz 8% \
+        -format '%@' info: 2>/dev/null) || return 1
+    [[ $found =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+    # A row of three buttons is wider than it is high.
+    ((bw > 3 * bh && bh >= 10)) || return 1
+    ROW_X=$bx ROW_Y=$((height - 40 + by + bh / 2))
+}
+
+# A question of sixty lines, too many for the screen: Add's confirmation
+# still fits on the screen, its frame included, so that its buttons can be
+# clicked; Yes, clicked with the mouse, adds the whole card.
+TALL_LINES=60
+
+scenario_tall_confirmation() {
+    xd_start
+    local i keys=() lines=() LEFT=? TOP=? RIGHT=? BOTTOM=? SCREEN_W=? SCREEN_H=? ROW_X ROW_Y
+    for ((i = 1; i <= TALL_LINES; i++)); do
+        ((i > 1)) && keys+=(Return)
+        # The line's number, digit by digit.
+        keys+=($(grep -o . <<<"$i"))
+        lines+=("$i")
+    done
+    keys_to "$MAIN"
+    press ctrl+e
+    press "${keys[@]}"
+    press ctrl+a
+    local box
+    wait_window box
+    expect_name "$box" '追 加'
+    # The window manager may still move it once it is up.
+    local deadline=$((${EPOCHREALTIME/./} + XD_DEADLINE * 1000000))
+    until on_screen "$box"; do
+        check_alive "waiting for the question box to fit the screen"
+        if ((${EPOCHREALTIME/./} >= deadline)); then
+            window_extent "$box"
+            fail "the question box, frame included, spans $LEFT,$TOP to $RIGHT,$BOTTOM:" \
+                "beyond the ${SCREEN_W}x${SCREEN_H} screen"
+        fi
+        sleep 0.05
+    done
+    log "question box at $LEFT,$TOP to $RIGHT,$BOTTOM, frame included, on the ${SCREEN_W}x${SCREEN_H} screen"
+
+    # Yes is the first of the buttons (Yes, No, Cancel) in the box's foot;
+    # the click lands 12 pixels inside its left edge.
+    wait_until "a row of buttons at the foot of the question box" button_row_start "$box"
+    log "click Yes at $((ROW_X + 12)),$ROW_Y of the question box"
+    xdotool mousemove --window "$box" $((ROW_X + 12)) "$ROW_Y" click 1
+    check_alive "clicking Yes"
+    wait_gone "$box"
+
+    save_as tall.dat
+    local question
+    question=$(IFS='|'; echo "${lines[*]}")
+    deck_bytes "$OUT/expected" '' 1 '' "$question" '' ''
+    wait_bytes "$WORK/tall.dat" "$OUT/expected"
+    quit_program
+}
