@@ -497,6 +497,8 @@ void Form1Window::Impl::WireEvents() {
     Timer1->setInterval(kTimerInterval);
     QObject::connect(Timer1, &QTimer::timeout, &w, [this] { Tick(); });
 
+    for (MemoBox* box : {Memo1, Memo2, Memo3}) box->installEventFilter(&w);
+
     QObject::connect(qApp, &QApplication::focusChanged, &w,
                      [this](QWidget*, QWidget* now) { ShowDefaultFrame(now); });
 }
@@ -584,6 +586,12 @@ void Form1Window::K7Click() {
 }
 
 void Form1Window::Close() { close(); }
+
+bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+    // A hidden widget is told before Qt moves the focus away from it.
+    if (event->type() == QEvent::Hide && watched == focusWidget()) d_->FocusToStudy();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 bool Form1Window::focusNextPrevChild(bool next) {
     QWidget* focused = focusWidget();

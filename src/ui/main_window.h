@@ -75,6 +75,11 @@ protected:
     // button after it), so that Enter goes on studying; Qt would give it to
     // the next Tab stop, `Yomikomi`, whose Enter reloads the deck.
     bool focusNextPrevChild(bool next) override;
+    // The same for a box that a command hides while it has the window's
+    // focus, also while another window (a message box closing) is active:
+    // Qt would hand the focus on only when this window is activated again,
+    // and then to the next Tab stop.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Impl;

@@ -456,16 +456,29 @@ TEST_F(MainWindowEvents, ACommandThatHidesTheFocusedBoxLeavesTheFocusOnSusumeru)
     };
     const Command commands[] = {{"Change1", true}, {"Add1", true}, {"Modoru", false}, {"K5", false}};
     for (const Command& c : commands) {
-        SCOPED_TRACE(c.item);
-        Build();
-        StartAtCardOne();
-        Click("Miru");  // box 2 shown, hidden again by the next card display
-        Memo("Memo2")->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), Memo("Memo2"));
-        if (c.confirmed) messages.answers.push_back(study::Answer::Yes);
-        Trigger(c.item);
-        EXPECT_FALSE(Memo("Memo2")->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), Find("Susumeru"));
+        // A confirmation is a window of its own: the box is hidden while
+        // that window, not the main one, is active.
+        for (bool otherWindowActive : {false, true}) {
+            SCOPED_TRACE(std::string(c.item) + (otherWindowActive ? ", another window active" : ""));
+            Build();
+            StartAtCardOne();
+            Click("Miru");  // box 2 shown, hidden again by the next card display
+            Memo("Memo2")->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), Memo("Memo2"));
+            QWidget other;
+            if (otherWindowActive) {
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            }
+            if (c.confirmed) messages.answers.push_back(study::Answer::Yes);
+            Trigger(c.item);
+            other.hide();
+            Window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+            EXPECT_FALSE(Memo("Memo2")->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), Find("Susumeru"));
+        }
     }
 }
 
