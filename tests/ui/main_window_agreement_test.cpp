@@ -1,6 +1,7 @@
 // The real window and the plain controls are two forms of one window: the
 // same commands on both leave every control the logic reaches in the same
 // state.
+#include <QApplication>
 #include <QTest>
 #include <functional>
 #include <ostream>
@@ -25,6 +26,8 @@ using testing_support::Sj;
 struct ControlState {
     std::vector<std::string> texts;  // caption, boxes, labels, BitBtn2's caption
     std::vector<bool> flags;         // box visibility, enabled buttons and items, N4's mark
+    std::vector<study::FontSpec> fonts;  // the boxes' fonts, colour included
+    std::string focus;                   // the control the logic last gave the focus
 
     bool operator==(const ControlState&) const = default;
 };
@@ -38,6 +41,7 @@ ControlState StateOf(const study::Controls& c) {
                c.Miru->Enabled(),   c.Button2->Enabled(), c.Button3->Enabled(), c.Sakujo->Enabled(),
                c.BitBtn2->Enabled(), c.Modoru->Enabled(), c.N2->Enabled(),     c.N3->Enabled(),
                c.N4->Checked()};
+    s.fonts = {c.Memo1->Font(), c.Memo2->Font(), c.Memo3->Font()};
     return s;
 }
 
@@ -47,7 +51,8 @@ std::ostream& operator<<(std::ostream& os, const ControlState& s) {
     for (std::size_t i = 0; i < s.texts.size(); ++i) os << kTexts[i] << "=\"" << s.texts[i] << "\" ";
     os << "flags=";
     for (bool f : s.flags) os << (f ? '1' : '0');
-    return os;
+    for (const study::FontSpec& f : s.fonts) os << " font=" << f.height << "px/" << std::hex << f.color << std::dec;
+    return os << " focus=" << s.focus;
 }
 
 class NoWindow : public app::IMainWindow {
@@ -83,29 +88,67 @@ struct Step {
     std::function<void(study::TForm1&, app::FormCommands&)> run;
 };
 
+// The font every font command is answered with.
+study::FontSpec ChosenFont() {
+    study::FontSpec f;
+    f.face = "Sans";
+    f.height = 30;
+    f.italic = true;
+    f.color = 0x0000FF;
+    return f;
+}
+
 class MainWindowAgreement : public WindowTest {
 protected:
+    // The real window's focus, by the control's name.
+    std::string RealFocus() const {
+        const QWidget* f = QApplication::focusWidget();
+        return f != nullptr ? f->objectName().toStdString() : std::string();
+    }
+    ControlState Real() const {
+        ControlState s = StateOf(window->Form().Ctl());
+        s.focus = RealFocus();
+        return s;
+    }
+    static ControlState Plain(const PlainWindow& plain) {
+        ControlState s = StateOf(plain.form.Ctl());
+        // The plain controls know no focus until a command moves it; the
+        // window opens with it on its first Tab stop.
+        s.focus = plain.controls.Focused().empty() ? "Yomikomi" : plain.controls.Focused();
+        return s;
+    }
+
     // Starts both forms with the scratch folder as it is, then runs `steps`
     // on both, comparing after start-up and after every step.
     void RunOnBoth(const std::vector<Step>& steps, const std::string& deck = "") {
         Build();
+        ShowWindow();
         PlainWindow plain(scratch.Folder());
-        EXPECT_EQ(StateOf(window->Form().Ctl()), StateOf(plain.form.Ctl())) << "after start-up";
+        EXPECT_EQ(Real(), Plain(plain)) << "after start-up";
         EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "start-up's error boxes";
         for (const Step& step : steps) {
             if (!deck.empty()) {
                 openDialog.replies.push_back(scratch.Path(deck));
                 plain.openDialog.replies.push_back(scratch.Path(deck));
             }
+            fontDialog.replies.push_back(ChosenFont());
+            plain.fontDialog.replies.push_back(ChosenFont());
             app::Guarded(messages, [&] { step.run(window->Form(), window->Commands()); });
             app::Guarded(plain.messages, [&] { step.run(plain.form, *plain.commands); });
             openDialog.replies.clear();
             plain.openDialog.replies.clear();
-            EXPECT_EQ(StateOf(window->Form().Ctl()), StateOf(plain.form.Ctl())) << "after " << step.name;
+            fontDialog.replies.clear();
+            plain.fontDialog.replies.clear();
+            EXPECT_EQ(Real(), Plain(plain)) << "after " << step.name;
             EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "error boxes after " << step.name;
         }
     }
 };
+
+// Five ticks: with auto-advance on and the seconds box at 5, one step.
+void FiveTicks(study::TForm1& f) {
+    for (int i = 0; i < 5; ++i) f.Timer1Timer();
+}
 
 const std::vector<Step> kStudy = {
     {"Load", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
@@ -119,7 +162,17 @@ const std::vector<Step> kStudy = {
     {"swap sides", [](study::TForm1& f, app::FormCommands&) { f.Button6Click(); }},
     {"random order", [](study::TForm1& f, app::FormCommands&) { f.N4Click(); }},
     {"Edit", [](study::TForm1& f, app::FormCommands&) { f.K3Click(); }},
+    {"Load again", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
     {"timer", [](study::TForm1& f, app::FormCommands&) { f.BitBtn2Click(); }},
+    {"five ticks", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
+    {"five ticks to the end", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
+    {"five ticks past it", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
+    {"timer off", [](study::TForm1& f, app::FormCommands&) { f.N3Click(); }},
+    {"font of box 2", [](study::TForm1&, app::FormCommands& c) { c.K11Click(); }},
+    {"font of box 3", [](study::TForm1&, app::FormCommands& c) { c.K1Click(); }},
+    {"Load: sizes and box 1's colour", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
+    {"to the first question", [](study::TForm1& f, app::FormCommands&) { f.K5Click(); }},
+    {"Back", [](study::TForm1& f, app::FormCommands&) { f.Button3Click(); }},
 };
 
 TEST_F(MainWindowAgreement, WithoutUserTxt) {
