@@ -109,12 +109,7 @@ int RunModal(QDialog& dialog, QWidget* owner) {
 // -------------------------------------------------------- message boxes ---
 
 // A box's text: the program's CR LF (or a lone CR) as Qt's line break.
-QString BoxText(const std::string& cp932) {
-    QString text = FromCp932(cp932);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+QString BoxText(const std::string& cp932) { return WithLineFeeds(FromCp932(cp932)); }
 
 // ---------------------------------------------------- box on the screen ---
 //

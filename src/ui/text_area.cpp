@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <utility>
 
+#include "ui/text_bridge.h"
+
 namespace ui {
 namespace {
 
@@ -36,12 +38,7 @@ void DropFalseHint(QAction& action) {
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {}
 
 QString TextArea::AsTyped(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            c = QLatin1Char('\n');
-        }
-    }
+    text = WithLineFeeds(std::move(text));
     text.remove(QChar(u'\0'));
     return text;
 }

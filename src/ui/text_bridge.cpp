@@ -15,4 +15,14 @@ std::string ToCp932(const QString& text) {
                             static_cast<std::size_t>(text.size())));
 }
 
+QString WithLineFeeds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            c = QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
 }  // namespace ui

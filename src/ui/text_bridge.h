@@ -13,4 +13,8 @@ namespace ui {
 QString FromCp932(std::string_view bytes);
 std::string ToCp932(const QString& text);
 
+// `text` with every form of line break (CR LF, CR, LF, U+2028, U+2029) as
+// Qt's "\n".
+QString WithLineFeeds(QString text);
+
 }  // namespace ui
