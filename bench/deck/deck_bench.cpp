@@ -1,16 +1,22 @@
-// Speed and memory of loading and saving a large deck, each beside a
-// baseline measured in the same run:
-//   load: reading the same file whole into one buffer and counting its
-//         line ends with memchr;
-//   save: writing the same bytes in one write() and fsync() (SaveToFile
-//         syncs too); a baseline without the sync is shown for reference.
+// Speed and memory of the deck's line list at 1,000, 100,000 and 1,000,000
+// cards, each beside a baseline measured in the same run:
+//   load:     reading the same file whole into one buffer and counting its
+//             line ends with memchr; the counter list_x_file is the memory
+//             the loaded list holds, as a multiple of the file's size;
+//   load again: a second load into a list that holds a deck, with the peak
+//             memory of the load (peak_x_file) against the file's size;
+//   commands: Memorised on card 1, the question/answer swap of every card
+//             and the first Add after a load, run through the study window
+//             on plain controls, against a baseline of showing card 1;
+//   save:     writing the same bytes in one write() and fsync() (SaveToFile
+//             syncs too).
 //
 //   deck_bench             timings, then the ratios
 //   deck_bench --memory    peak memory of each step against the file's size
-//   deck_bench --write-deck PATH   only writes the deck to PATH
+//   deck_bench --write-deck PATH   only writes the 1,000,000-card deck to PATH
 //
-// The deck has 1,000,000 cards of mixed Japanese and ASCII text (3,000,003
-// lines) and is generated in a temporary folder, removed at the end.
+// The decks are cards of mixed Japanese and ASCII text, generated in a
+// temporary folder, removed at the end.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -31,14 +37,17 @@
 
 #include "deck/codec.h"
 #include "deck/string_list.h"
+#include "study/form1.h"
+#include "study/plain_controls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCards = 1000000;
+constexpr int kLargeDeck = 1000000;
+constexpr int kDeckSizes[] = {1000, 100000, kLargeDeck};
 
-// ------------------------------------------------------------ the deck
+// ------------------------------------------------------------ the decks
 
 std::vector<std::string> Encode(std::initializer_list<const char16_t*> words) {
     std::vector<std::string> out;
@@ -46,9 +55,9 @@ std::vector<std::string> Encode(std::initializer_list<const char16_t*> words) {
     return out;
 }
 
-// Writes the deck file piece by piece (so that making it takes little
-// memory) and returns its size.
-std::size_t WriteDeck(const std::string& path) {
+// Writes a deck of `cards` cards piece by piece (so that making it takes
+// little memory) and returns its size.
+std::size_t WriteDeck(const std::string& path, int cards) {
     const std::vector<std::string> english = {
         "apple", "book", "cat", "river", "mountain", "station", "library", "to study", "beautiful", "quickly",
         "weather", "umbrella", "breakfast", "dictionary", "to remember", "neighbour", "festival", "village",
@@ -69,9 +78,9 @@ std::size_t WriteDeck(const std::string& path) {
         }
     };
     line("Benchmark deck");
-    line(std::to_string(kCards));
+    line(std::to_string(cards));
     line("20");
-    for (int k = 1; k <= kCards; ++k) {
+    for (int k = 1; k <= cards; ++k) {
         const auto w = static_cast<std::size_t>(k % 20);
         const auto j = static_cast<std::size_t>((k * 7) % 20);
         line(english[w] + " " + std::to_string(k));
@@ -85,26 +94,73 @@ std::size_t WriteDeck(const std::string& path) {
     return static_cast<std::size_t>(fs::file_size(path));
 }
 
-struct Fixture {
-    fs::path dir;
-    std::string deckPath;
-    std::string outPath;
+struct DeckFile {
+    std::string path;
     std::size_t size = 0;
+};
 
+// The decks, each written when first asked for.
+class Fixture {
+public:
     Fixture() {
-        dir = fs::temp_directory_path() / ("karteva-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        deckPath = (dir / "deck.dat").string();
-        outPath = (dir / "out.dat").string();
-        size = WriteDeck(deckPath);
+        dir_ = fs::temp_directory_path() / ("karteva-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
     }
     ~Fixture() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::remove_all(dir_, ec);
     }
+    const DeckFile& Deck(int cards) {
+        auto it = decks_.find(cards);
+        if (it == decks_.end()) {
+            const std::string path = (dir_ / ("deck" + std::to_string(cards) + ".dat")).string();
+            it = decks_.emplace(cards, DeckFile{path, WriteDeck(path, cards)}).first;
+        }
+        return it->second;
+    }
+    std::string OutPath() const { return (dir_ / "out.dat").string(); }
+
+private:
+    fs::path dir_;
+    std::map<int, DeckFile> decks_;
 };
 
 Fixture* fixture = nullptr;
+
+int Cards(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// ------------------------------------------------------------ memory
+
+// Resident and peak resident memory in bytes, from /proc/self/status.
+struct Memory {
+    std::size_t rss = 0;
+    std::size_t peak = 0;
+};
+
+Memory ReadMemory() {
+    Memory m;
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    std::size_t kb = 0;
+    std::string unit;
+    while (in >> key) {
+        if (key == "VmRSS:" && in >> kb >> unit) m.rss = kb << 10;
+        else if (key == "VmHWM:" && in >> kb >> unit) m.peak = kb << 10;
+    }
+    return m;
+}
+
+// Starts a new peak measurement (Linux 4.0 and later).
+bool ResetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.close();
+    return static_cast<bool>(out);
+}
+
+double Ratio(std::size_t part, std::size_t whole) {
+    return static_cast<double>(part) / static_cast<double>(whole);
+}
 
 // -------------------------------------------------------------- baselines
 
@@ -144,74 +200,184 @@ void WriteOnce(const std::string& path, const std::string& bytes, bool sync) {
     ::close(fd);
 }
 
+// ------------------------------------------------------------ the window
+
+class AlwaysYes final : public study::IMessageBoxes {
+public:
+    study::Answer Confirm(const std::string&, const std::string&) override { return study::Answer::Yes; }
+    study::Answer RetryCancel(const std::string&, const std::string&) override { return study::Answer::Cancel; }
+    void ErrorBox(const std::string&) override {}
+};
+
+class Counting final : public study::IRandom {
+public:
+    void Seed(std::uint32_t) override {}
+    std::uint32_t Next() override { return n_ += 7919; }
+
+private:
+    std::uint32_t n_ = 0;
+};
+
+// The study window on plain controls with a deck loaded, at card 1 with
+// the question shown, as Load and Next leave it.
+struct Window {
+    study::PlainControls ctl;
+    AlwaysYes messages;
+    Counting random;
+    study::TForm1 form{ctl.Bind(), messages, random};
+
+    explicit Window(const DeckFile& file) {
+        form.Deck.LoadFromFile(file.path);
+        form.DisplayMode = study::ModeQuestion;
+        form.CardIndex = 3;
+        form.QuestionNo = 1;
+        form.QuestionNoText = "1";
+        form.ShowCard();
+    }
+};
+
 // ------------------------------------------------------------- benchmarks
 
 void BM_Load_Baseline(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
     for (auto _ : state) {
         std::size_t size = 0;
-        auto buf = ReadWhole(fixture->deckPath, size);
+        auto buf = ReadWhole(file.path, size);
         benchmark::DoNotOptimize(CountLineEnds(buf.get(), size));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture->size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
 void BM_LoadFromFile(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    std::size_t held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<deck::TStringList>();
+        // Each load starts from a tidy heap, as the first load of a run does.
+        ::malloc_trim(0);
+        const std::size_t before = ReadMemory().rss;
         state.ResumeTiming();
-        list->LoadFromFile(fixture->deckPath);
+        list->LoadFromFile(file.path);
         benchmark::DoNotOptimize(list->Count());
         state.PauseTiming();
+        held = ReadMemory().rss - before;
         list.reset();
-        // Each load starts from a tidy heap, as the first load of a run does;
-        // without this the allocator merges the last list's freed lines
-        // during the next load.
-        ::malloc_trim(0);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture->size));
+    state.counters["list_x_file"] = Ratio(held, file.size);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
+// A load into a list that already holds a deck of the same size, as a
+// second Load in the window does.
+void BM_LoadAgain(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<deck::TStringList>();
+        list->LoadFromFile(file.path);
+        ::malloc_trim(0);
+        ResetPeak();
+        const std::size_t before = ReadMemory().rss;
+        state.ResumeTiming();
+        list->LoadFromFile(file.path);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        peak = ReadMemory().peak - before;
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_x_file"] = Ratio(peak, file.size);
+}
+
+// What every command costs at least: the card shown again.
+void BM_Command_Baseline(benchmark::State& state) {
+    Window w(fixture->Deck(Cards(state)));
+    for (auto _ : state) w.form.ShowCard();
+}
+
+// Card 1 memorised: it moves behind every other card.
+void BM_Memorised(benchmark::State& state) {
+    Window w(fixture->Deck(Cards(state)));
+    for (auto _ : state) {
+        w.form.SakujoClick();
+        if (w.form.UnlearnedCount < Cards(state) / 2) {
+            // Every card unlearned again, so that card 1 can always be memorised.
+            state.PauseTiming();
+            w.form.Deck.Put(1, std::to_string(Cards(state)));
+            w.form.ShowCard();
+            state.ResumeTiming();
+        }
+    }
+}
+
+// Question and answer swapped on every card.
+void BM_SwapAll(benchmark::State& state) {
+    Window w(fixture->Deck(Cards(state)));
+    for (auto _ : state) w.form.Button6Click();
+}
+
+// The first Add after a load: a new card in front of every other.
+void BM_FirstAdd(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>(file);
+        w->ctl.Memo1.SetText("typed question\r\nsecond line");
+        w->ctl.Memo2.SetText("typed answer");
+        w->ctl.Memo3.SetText("typed explanation");
+        state.ResumeTiming();
+        w->form.Add1Click();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_Save_Baseline(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
     std::size_t size = 0;
-    auto buf = ReadWhole(fixture->deckPath, size);
+    auto buf = ReadWhole(file.path, size);
     const std::string bytes(buf.get(), size);
     buf.reset();
-    for (auto _ : state) WriteOnce(fixture->outPath, bytes, true);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture->size));
-}
-
-void BM_Save_BaselineNoSync(benchmark::State& state) {
-    std::size_t size = 0;
-    auto buf = ReadWhole(fixture->deckPath, size);
-    const std::string bytes(buf.get(), size);
-    buf.reset();
-    for (auto _ : state) WriteOnce(fixture->outPath, bytes, false);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture->size));
+    for (auto _ : state) WriteOnce(fixture->OutPath(), bytes, true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
 void BM_SaveToFile(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
     deck::TStringList list;
-    list.LoadFromFile(fixture->deckPath);
-    for (auto _ : state) list.SaveToFile(fixture->outPath);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture->size));
+    list.LoadFromFile(file.path);
+    for (auto _ : state) list.SaveToFile(fixture->OutPath());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
-BENCHMARK(BM_Load_Baseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Save_Baseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Save_BaselineNoSync)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void AllSizes(benchmark::internal::Benchmark* b) {
+    for (int cards : kDeckSizes) b->Arg(cards);
+    b->Unit(benchmark::kMillisecond);
+}
 
-// Prints the usual table, then each operation against its baseline.
+BENCHMARK(BM_Load_Baseline)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_LoadFromFile)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_LoadAgain)->Arg(kLargeDeck)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Command_Baseline)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memorised)->Apply(AllSizes)->MinTime(0.5);
+BENCHMARK(BM_SwapAll)->Apply(AllSizes)->MinTime(0.5);
+BENCHMARK(BM_FirstAdd)->Apply(AllSizes)->Iterations(5);
+BENCHMARK(BM_Save_Baseline)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_SaveToFile)->Apply(AllSizes)->MinTime(1.0);
+
+// Prints the usual table, then each operation against its baseline at the
+// same deck size.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
-            // One time per benchmark: its median when it was repeated.
-            const std::string name = r.run_name.function_name;
+            // One time per benchmark and size: its median when it was repeated.
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             if (r.run_type == Run::RT_Iteration && !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 times_[name] = r.GetAdjustedRealTime();
@@ -221,14 +387,22 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto ratio = [&](const char* op, const char* base) {
-            if (!times_.count(op) || !times_.count(base)) return;
-            std::printf("%-24s %6.2fx  %s\n", op, times_[op] / times_[base], base);
+        auto ratio = [&](const char* op, const char* base, int cards) {
+            const std::string o = std::string(op) + "/" + std::to_string(cards);
+            const std::string b = std::string(base) + "/" + std::to_string(cards);
+            if (!times_.count(o) || !times_.count(b)) return;
+            std::printf("%-28s %9.2fx  %s\n", o.c_str(), times_[o] / times_[b], base);
         };
-        std::printf("\nFile: %zu bytes, %d cards\n", fixture->size, kCards);
-        ratio("BM_LoadFromFile", "BM_Load_Baseline");
-        ratio("BM_SaveToFile", "BM_Save_Baseline");
-        ratio("BM_SaveToFile", "BM_Save_BaselineNoSync");
+        std::printf("\n");
+        for (int cards : kDeckSizes) {
+            std::printf("%d cards: %zu bytes\n", cards, fixture->Deck(cards).size);
+            ratio("BM_LoadFromFile", "BM_Load_Baseline", cards);
+            ratio("BM_LoadAgain", "BM_Load_Baseline", cards);
+            ratio("BM_Memorised", "BM_Command_Baseline", cards);
+            ratio("BM_SwapAll", "BM_Command_Baseline", cards);
+            ratio("BM_FirstAdd", "BM_Command_Baseline", cards);
+            ratio("BM_SaveToFile", "BM_Save_Baseline", cards);
+        }
     }
 
 private:
@@ -238,68 +412,44 @@ private:
 
 // ------------------------------------------------------------ memory mode
 
-// Resident and peak resident memory in bytes, from /proc/self/status.
-struct Memory {
-    std::size_t rss = 0;
-    std::size_t peak = 0;
-};
-
-Memory ReadMemory() {
-    Memory m;
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    std::size_t kb = 0;
-    std::string unit;
-    while (in >> key) {
-        if (key == "VmRSS:" && in >> kb >> unit) m.rss = kb << 10;
-        else if (key == "VmHWM:" && in >> kb >> unit) m.peak = kb << 10;
-    }
-    return m;
-}
-
-// Starts a new peak measurement (Linux 4.0 and later).
-bool ResetPeak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.close();
-    return static_cast<bool>(out);
-}
-
 int MemoryMode() {
+    const DeckFile& file = fixture->Deck(kLargeDeck);
     const Memory start = ReadMemory();
     if (!ResetPeak()) {
         std::fprintf(stderr, "cannot reset the peak through /proc/self/clear_refs\n");
         return 1;
     }
-    const double size = static_cast<double>(fixture->size);
     auto report = [&](const char* what, const Memory& m, std::size_t base) {
         std::printf("%-34s peak %7.1f MB = %4.2fx file\n", what, static_cast<double>(m.peak - base) / 1e6,
-                    static_cast<double>(m.peak - base) / size);
+                    Ratio(m.peak - base, file.size));
     };
-    std::printf("File: %zu bytes, %d cards; resident before: %.1f MB\n", fixture->size, kCards,
+    std::printf("File: %zu bytes, %d cards; resident before: %.1f MB\n", file.size, kLargeDeck,
                 static_cast<double>(start.rss) / 1e6);
     {
         std::size_t n = 0;
-        auto buf = ReadWhole(fixture->deckPath, n);
+        auto buf = ReadWhole(file.path, n);
         benchmark::DoNotOptimize(CountLineEnds(buf.get(), n));
     }
     report("baseline (whole file in a buffer)", ReadMemory(), start.rss);
     ResetPeak();
     const Memory beforeLoad = ReadMemory();
     deck::TStringList list;
-    list.LoadFromFile(fixture->deckPath);
+    list.LoadFromFile(file.path);
     const Memory afterLoad = ReadMemory();
     report("LoadFromFile", afterLoad, beforeLoad.rss);
     std::printf("%-34s %d lines\n", "  lines loaded", list.Count());
-    std::printf("%-34s      %7.1f MB = %4.2fx file\n", "  of which the loaded list", 
-                static_cast<double>(afterLoad.rss - beforeLoad.rss) / 1e6,
-                static_cast<double>(afterLoad.rss - beforeLoad.rss) / size);
+    std::printf("%-34s      %7.1f MB = %4.2fx file\n", "  of which the loaded list",
+                static_cast<double>(afterLoad.rss - beforeLoad.rss) / 1e6, Ratio(afterLoad.rss - beforeLoad.rss, file.size));
     ResetPeak();
-    list.SaveToFile(fixture->outPath);
+    list.LoadFromFile(file.path);
+    report("LoadFromFile again (list included)", ReadMemory(), beforeLoad.rss);
+    ResetPeak();
+    const Memory beforeSave = ReadMemory();
+    list.SaveToFile(fixture->OutPath());
     const Memory afterSave = ReadMemory();
     report("SaveToFile (list included)", afterSave, beforeLoad.rss);
     std::printf("%-34s      %7.1f MB\n", "  above the loaded list",
-                static_cast<double>(afterSave.peak - afterLoad.rss) / 1e6);
+                static_cast<double>(afterSave.peak - beforeSave.rss) / 1e6);
     return 0;
 }
 
@@ -312,7 +462,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--memory") == 0) {
             memory = true;
         } else if (std::strcmp(argv[i], "--write-deck") == 0 && i + 1 < argc) {
-            std::printf("%zu bytes\n", WriteDeck(argv[i + 1]));
+            std::printf("%zu bytes\n", WriteDeck(argv[i + 1], kLargeDeck));
             return 0;
         } else {
             args.push_back(argv[i]);
