@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/texts.h"
 #include "deck/codec.h"
@@ -108,12 +109,14 @@ void FormCommands::FormCreate() {
     f_.Deck.Add("");
 }
 
-bool FormCommands::OpenDeck() {
+std::optional<std::string> FormCommands::ChooseDeckFile() {
+    if (s_.OpenDialog1 == nullptr) return std::nullopt;
+    return s_.OpenDialog1->Execute(f_.DeckFileName);
+}
+
+bool FormCommands::ReadDeck(std::string path) {
     for (;;) {
-        if (s_.OpenDialog1 == nullptr) return false;
-        std::optional<std::string> chosen = s_.OpenDialog1->Execute(f_.DeckFileName);
-        if (!chosen) return false;
-        f_.DeckFileName = *chosen;
+        f_.DeckFileName = std::move(path);
         try {
             f_.Deck.LoadFromFile(f_.DeckFileName);
             return true;
@@ -123,6 +126,9 @@ bool FormCommands::OpenDeck() {
                 return false;
             }
         }
+        std::optional<std::string> chosen = ChooseDeckFile();
+        if (!chosen) return false;
+        path = std::move(*chosen);
     }
 }
 
@@ -132,7 +138,16 @@ void FormCommands::ShowPathInCaption() {
 }
 
 void FormCommands::YomikomiClick() {
-    if (!OpenDeck()) return;
+    std::optional<std::string> chosen = ChooseDeckFile();
+    if (!chosen) return;
+    OpenFile(*chosen);
+}
+
+void FormCommands::OpenFile(const std::string& path) {
+    if (ReadDeck(path)) ShowLoadedDeck();
+}
+
+void FormCommands::ShowLoadedDeck() {
     const study::Controls& c = f_.Ctl();
 
     f_.DeckFontSize = deck::ParseCount(f_.Deck.Get(deck::layout::kFontSizeLine));

@@ -65,6 +65,10 @@ public:
 
     void FormCreate();
     void YomikomiClick();  // Load
+    // Opens the deck at `path` as Load does once its dialog has given a
+    // path: a file that cannot be opened offers Retry, which goes on with
+    // Load's dialog. `path` is in the file system's encoding.
+    void OpenFile(const std::string& path);
     void HozonClick();     // Save
     void TojiruClick();    // Exit
     void K10Click();       // font of box 1
@@ -77,8 +81,16 @@ public:
 private:
     void ChooseFont(study::IBox& box);
     std::string UserTxtPath() const;
-    // Load's dialog and retry loop: true once a file was read into Deck.
-    bool OpenDeck();
+    // Load's dialog, given DeckFileName: the chosen path, or nothing on
+    // Cancel.
+    std::optional<std::string> ChooseDeckFile();
+    // Reads `path` into Deck, with Load's retry loop: a file that cannot be
+    // opened offers Retry (the dialog again) or Cancel. True once a file was
+    // read.
+    bool ReadDeck(std::string path);
+    // Load's steps after the deck was read: font sizes, the title position,
+    // the caption and panel, the enabled commands, the question, the focus.
+    void ShowLoadedDeck();
     // Window caption <- BaseCaption + " - " + DeckFileName.
     void ShowPathInCaption();
 
