@@ -10,26 +10,19 @@
 // A child writes one line once its window has painted, and ends.
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "fresh_process.h"
 #include "study/dialogs.h"
 #include "ui/main_window.h"
 #include "program/program.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,30 +39,6 @@ public:
         return study::Answer::Cancel;
     }
     void ErrorBox(const std::string&) override {}
-};
-
-// Reports once the first paint of `window` (and of all its children, which
-// paint in the same pass) is over.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (!done_ && e->type() == QEvent::Paint && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->window() == window_) {
-            done_ = true;
-            QTimer::singleShot(0, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    bool done_ = false;
 };
 
 int RunChild(const std::string& kind, int argc, char** argv) {
@@ -97,39 +66,14 @@ int RunChild(const std::string& kind, int argc, char** argv) {
         shown = &program->Window();
         program->Show();
     }
-    FirstPaint watch(shown);
+    bench_process::FirstPaint watch(shown);
     return QApplication::exec();
 }
 
 // --- The parent ---
 
-// Milliseconds from starting the child to reading its line.
 double TimeChild(const char* kind) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string arg = std::string("--child=") + kind;
-    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    double ms = -1;
-    if (rc == 0) {
-        char buf[64];
-        if (read(fds[0], buf, sizeof buf) > 0) {
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(fds[0]);
-    return ms;
+    return bench_process::TimeChild(g_self, {std::string("--child=") + kind});
 }
 
 const char* const kKinds[] = {"bare", "window", "program"};
@@ -179,8 +123,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--child=", 8) == 0) return RunChild(argv[i] + 8, argc, argv);
     }
-    g_self = argv[0];
-    if (g_self.find('/') == std::string::npos) g_self = "./" + g_self;
+    g_self = bench_process::SelfPath(argv[0]);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
