@@ -1,18 +1,64 @@
-// Start-up of the program: the application object, the main window and the
-// About box, and the message loop until the main window closes. The exit
-// code is 0 by every route, also when an error escapes start-up (it is
-// shown in the error box first).
+// Start-up of the program: the application object, which takes Qt's own
+// options from the command line, then the rest of the command line (help,
+// version, a deck to open), the main window and the About box, and the
+// message loop until the main window closes. The exit code is 0 by every
+// route, also when an error escapes start-up (it is shown in the error box
+// first), except for a command line that cannot be understood.
 #include <QApplication>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "program/command_line.h"
 #include "program/program.h"
+
+namespace {
+
+// The arguments Qt left, as the file system's own bytes.
+std::vector<std::string> ArgumentsAfterQt(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
+// The deck's path as the open dialog would give it: absolute.
+std::string DeckPath(const std::string& given) {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) return given;  // no working folder: the path as it is
+    return karteva::AbsolutePath(cwd.string(), given);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    const karteva::Language language = karteva::MessageLanguageOfEnvironment();
+    const karteva::CommandLine command = karteva::ParseCommandLine(ArgumentsAfterQt(argc, argv), language);
+    switch (command.action) {
+    case karteva::CommandLine::Action::Help:
+        std::fputs(karteva::HelpText(language).c_str(), stdout);
+        return 0;
+    case karteva::CommandLine::Action::Version:
+        std::fputs(karteva::VersionText(language).c_str(), stdout);
+        return 0;
+    case karteva::CommandLine::Action::Error:
+        std::fputs(command.message.c_str(), stderr);
+        return karteva::kUsageErrorExit;
+    case karteva::CommandLine::Action::Start:
+    case karteva::CommandLine::Action::Open:
+        break;
+    }
     try {
         karteva::SetUpApplication(application);
         karteva::Program program;
         program.Show();
+        if (command.action == karteva::CommandLine::Action::Open) {
+            program.OpenWhenRunning(DeckPath(command.path));
+        }
         QApplication::exec();
     } catch (...) {
         karteva::ShowStartupError(std::current_exception());

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
+#include "app/commands.h"
 #include "app/error_box.h"
 #include "app/texts.h"
 #include "ui/about_box.h"
@@ -83,6 +85,12 @@ void Program::Show() {
         first->setFocus(Qt::ActiveWindowFocusReason);
     }
     window_->show();
+}
+
+void Program::OpenWhenRunning(const std::string& path) {
+    QTimer::singleShot(0, window_.get(), [this, path] {
+        app::Guarded(messages_, [&] { window_->Commands().OpenFile(path); });
+    });
 }
 
 ui::Form1Window& Program::Window() { return *window_; }

@@ -57,6 +57,11 @@ public:
     // take it (Yomikomi), so that a first Enter opens the load dialog.
     void Show();
 
+    // Opens the deck at `path` (file-system encoding) as Load does after its
+    // dialog, once the event loop runs: after Show and start-up, through the
+    // error guard of every command.
+    void OpenWhenRunning(const std::string& path);
+
     ui::Form1Window& Window();
     ui::TAboutBox& AboutBox();
     ui::KeyDispatcher& Keys();

@@ -1,0 +1,127 @@
+#include "program/command_line.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#ifndef KARTEVA_VERSION
+#error "KARTEVA_VERSION must be defined by the build (the project's version)"
+#endif
+
+namespace karteva {
+namespace {
+
+// The terminal's texts, UTF-8 in this source, one pair a message.
+struct Text {
+    const char* english;
+    const char* japanese;
+    const char* In(Language language) const {
+        return language == Language::Japanese ? japanese : english;
+    }
+};
+
+constexpr Text kHelp{
+    "Usage: karteva [OPTION]... [FILE]\n"
+    "Study a deck of question-and-answer cards. With FILE, that deck is opened\n"
+    "once the window is up, as the Load command opens it.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "  --             end of the options: what follows is a file, even if it\n"
+    "                 starts with \"-\"\n"
+    "\n"
+    "Qt's standard options (-platform, -display, -style, ...) work as well.\n",
+
+    "使い方: karteva [オプション]... [ファイル]\n"
+    "問題と答えのカードで暗記学習をします。ファイルを指定すると、ウィンドウが\n"
+    "開いたあと「読込」と同じようにその問題ファイルを読み込みます。\n"
+    "\n"
+    "  -h, --help     このヘルプを表示して終了します\n"
+    "      --version  バージョンを表示して終了します\n"
+    "  --             オプションの終わり: これ以降は \"-\" で始まっていても\n"
+    "                 ファイル名です\n"
+    "\n"
+    "Qt の標準オプション (-platform、-display、-style など) も使えます。\n",
+};
+
+constexpr Text kVersion{"Karteva " KARTEVA_VERSION "\n", "Karteva バージョン " KARTEVA_VERSION "\n"};
+
+// Error messages; "%s" stands for the argument, echoed as its own bytes.
+constexpr Text kUnknownOption{"karteva: unknown option '%s'", "karteva: 不明なオプションです: '%s'"};
+constexpr Text kSecondFile{"karteva: only one file can be opened; '%s' is one too many",
+                           "karteva: 開けるファイルは一つだけです。余分なファイル: '%s'"};
+constexpr Text kEmptyFile{"karteva: the file name is empty", "karteva: ファイル名が空です"};
+constexpr Text kSeeHelp{"Try 'karteva --help' for more information.\n",
+                        "詳しくは 'karteva --help' を実行してください。\n"};
+
+CommandLine Error(Language language, const Text& what, const std::string& argument = "") {
+    std::string message = what.In(language);
+    if (const std::size_t at = message.find("%s"); at != std::string::npos) {
+        message.replace(at, 2, argument);
+    }
+    message += "\n";
+    message += kSeeHelp.In(language);
+    return {CommandLine::Action::Error, "", message};
+}
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+}  // namespace
+
+Language MessageLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value == nullptr || *value == '\0') continue;
+        return std::string_view(value).starts_with("ja") ? Language::Japanese : Language::English;
+    }
+    return Language::English;
+}
+
+Language MessageLanguageOfEnvironment() {
+    return MessageLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, Language language) {
+    std::vector<const std::string*> files;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-h" || arg == "--help")) {
+            return {CommandLine::Action::Help, "", ""};
+        } else if (options && arg == "--version") {
+            return {CommandLine::Action::Version, "", ""};
+        } else if (options && IsOption(arg)) {
+            return Error(language, kUnknownOption, arg);
+        } else {
+            files.push_back(&arg);
+        }
+    }
+    if (files.empty()) return {};
+    if (files.size() > 1) return Error(language, kSecondFile, *files[1]);
+    if (files[0]->empty()) return Error(language, kEmptyFile);
+    return {CommandLine::Action::Open, *files[0], ""};
+}
+
+std::string HelpText(Language language) { return kHelp.In(language); }
+std::string VersionText(Language language) { return kVersion.In(language); }
+
+std::string AbsolutePath(const std::string& cwd, const std::string& path) {
+    const std::string whole = !path.empty() && path[0] == '/' ? path : cwd + "/" + path;
+    std::string result;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string::npos) end = whole.size();
+        const std::string_view segment(whole.data() + start, end - start);
+        if (!segment.empty() && segment != ".") {
+            result += '/';
+            result += segment;
+        }
+        start = end + 1;
+    }
+    // "deck.dat/" names a folder; the slash stays so that it is not opened
+    // as the file deck.dat.
+    if (result.empty() || whole.back() == '/') result += '/';
+    return result;
+}
+
+}  // namespace karteva

@@ -1,0 +1,182 @@
+// The command line read after Qt has taken its options: what to do for each
+// form of it, the language of the messages, and the deck's path made
+// absolute as the open dialog gives it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program/command_line.h"
+
+namespace karteva {
+
+void PrintTo(const CommandLine& c, std::ostream* os) {
+    static const char* const kNames[] = {"Start", "Open", "Help", "Version", "Error"};
+    *os << kNames[static_cast<int>(c.action)] << " path=\"" << c.path << "\" message=\"" << c.message
+        << "\"";
+}
+
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine Open(const std::string& path) { return {Action::Open, path, ""}; }
+CommandLine Do(Action action) { return {action, "", ""}; }
+CommandLine UnknownOption(const std::string& option) {
+    return {Action::Error, "",
+            "karteva: unknown option '" + option + "'\nTry 'karteva --help' for more information.\n"};
+}
+CommandLine SecondFile(const std::string& file) {
+    return {Action::Error, "",
+            "karteva: only one file can be opened; '" + file +
+                "' is one too many\nTry 'karteva --help' for more information.\n"};
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    CommandLine expected;
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, DecidesWhatToDo) {
+    EXPECT_EQ(ParseCommandLine(GetParam().args, Language::English), GetParam().expected);
+}
+
+// A name in code page 932 bytes (not UTF-8): 単語.dat
+const std::string kCp932Name = "\x92\x50\x8C\xEA.dat";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Parse,
+    ::testing::Values(
+        ParseCase{"Nothing", {}, Do(Action::Start)},
+        ParseCase{"OneFile", {"deck.dat"}, Open("deck.dat")},
+        ParseCase{"FileWithFolders", {"/home/u/decks/unit 1.dat"}, Open("/home/u/decks/unit 1.dat")},
+        ParseCase{"FileNotUtf8", {kCp932Name}, Open(kCp932Name)},
+        ParseCase{"ShortHelp", {"-h"}, Do(Action::Help)},
+        ParseCase{"LongHelp", {"--help"}, Do(Action::Help)},
+        ParseCase{"Version", {"--version"}, Do(Action::Version)},
+        ParseCase{"FirstOfHelpAndVersion", {"--version", "--help"}, Do(Action::Version)},
+        ParseCase{"HelpAfterAFile", {"deck.dat", "--help"}, Do(Action::Help)},
+        ParseCase{"HelpBeforeAnUnknownOption", {"--help", "--bogus"}, Do(Action::Help)},
+        ParseCase{"HelpAfterTwoFiles", {"a.dat", "b.dat", "--help"}, Do(Action::Help)},
+        ParseCase{"UnknownLongOption", {"--bogus"}, UnknownOption("--bogus")},
+        ParseCase{"UnknownShortOption", {"-x"}, UnknownOption("-x")},
+        ParseCase{"UnknownBeforeHelp", {"--bogus", "--help"}, UnknownOption("--bogus")},
+        ParseCase{"UnknownAfterAFile", {"deck.dat", "-q"}, UnknownOption("-q")},
+        ParseCase{"HelpWithAValue", {"--help=all"}, UnknownOption("--help=all")},
+        ParseCase{"AbbreviatedVersion", {"--vers"}, UnknownOption("--vers")},
+        ParseCase{"OptionNotUtf8", {"--\xE9"}, UnknownOption("--\xE9")},
+        ParseCase{"TwoFiles", {"a.dat", "b.dat"}, SecondFile("b.dat")},
+        ParseCase{"ThreeFiles", {"a.dat", "b.dat", "c.dat"}, SecondFile("b.dat")},
+        ParseCase{"EmptyFile", {""}, {Action::Error, "",
+                                      "karteva: the file name is empty\n"
+                                      "Try 'karteva --help' for more information.\n"}},
+        ParseCase{"DashAloneIsAFile", {"-"}, Open("-")},
+        ParseCase{"DashFileAfterEndOfOptions", {"--", "-x.dat"}, Open("-x.dat")},
+        ParseCase{"HelpAfterEndOfOptionsIsAFile", {"--", "--help"}, Open("--help")},
+        ParseCase{"SecondEndOfOptionsIsAFile", {"--", "--"}, Open("--")},
+        ParseCase{"EndOfOptionsAfterTheFile", {"deck.dat", "--"}, Open("deck.dat")},
+        ParseCase{"TwoFilesAroundEndOfOptions", {"a.dat", "--", "-b.dat"}, SecondFile("-b.dat")},
+        ParseCase{"EndOfOptionsAlone", {"--"}, Do(Action::Start)}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// The same errors, told in Japanese.
+TEST(ParseInJapanese, ErrorsAreToldInJapanese) {
+    const std::string seeHelp = "詳しくは 'karteva --help' を実行してください。\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "karteva: 不明なオプションです: '--bogus'\n" + seeHelp},
+                          Case{{"a.dat", "b.dat"},
+                               "karteva: 開けるファイルは一つだけです。余分なファイル: 'b.dat'\n" + seeHelp},
+                          Case{{""}, "karteva: ファイル名が空です\n" + seeHelp}}) {
+        SCOPED_TRACE(c.message);
+        const CommandLine result = ParseCommandLine(c.args, Language::Japanese);
+        EXPECT_EQ(result.action, Action::Error);
+        EXPECT_EQ(result.message, c.message);
+    }
+    // What to do does not depend on the language.
+    EXPECT_EQ(ParseCommandLine({"--", "-x.dat"}, Language::Japanese), Open("-x.dat"));
+    EXPECT_EQ(ParseCommandLine({"-h"}, Language::Japanese), Do(Action::Help));
+}
+
+TEST(HelpAndVersion, SpeakTheLanguageAndNameTheOptions) {
+    const std::string english = HelpText(Language::English);
+    const std::string japanese = HelpText(Language::Japanese);
+    EXPECT_EQ(english.rfind("Usage: karteva [OPTION]... [FILE]\n", 0), 0u) << english;
+    EXPECT_EQ(japanese.rfind("使い方: karteva [オプション]... [ファイル]\n", 0), 0u) << japanese;
+    for (const std::string& help : {english, japanese}) {
+        for (const char* option : {"-h, --help", "--version", "--  ", "-platform"}) {
+            EXPECT_NE(help.find(option), std::string::npos) << option << " missing in\n" << help;
+        }
+        EXPECT_EQ(help.back(), '\n');
+    }
+    EXPECT_EQ(VersionText(Language::English), "Karteva " KARTEVA_VERSION "\n");
+    EXPECT_EQ(VersionText(Language::Japanese), "Karteva バージョン " KARTEVA_VERSION "\n");
+}
+
+struct LanguageCase {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Language expected;
+};
+
+TEST(MessageLanguage, TheFirstOfLcAllLcMessagesAndLangThatIsSetDecides) {
+    const Language en = Language::English;
+    const Language ja = Language::Japanese;
+    for (const LanguageCase& c : {
+             LanguageCase{nullptr, nullptr, nullptr, en},
+             LanguageCase{nullptr, nullptr, "ja_JP.UTF-8", ja},
+             LanguageCase{nullptr, nullptr, "ja", ja},
+             LanguageCase{nullptr, nullptr, "en_US.UTF-8", en},
+             LanguageCase{nullptr, nullptr, "jv_ID.UTF-8", en},
+             LanguageCase{nullptr, nullptr, "C.UTF-8", en},
+             LanguageCase{"C", nullptr, "ja_JP.UTF-8", en},
+             LanguageCase{"ja_JP.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8", ja},
+             LanguageCase{"", "ja_JP.eucJP", "en_US.UTF-8", ja},
+             LanguageCase{nullptr, "en_GB.UTF-8", "ja_JP.UTF-8", en},
+             LanguageCase{"", "", "ja_JP.UTF-8", ja},
+             LanguageCase{"", "", "", en},
+         }) {
+        SCOPED_TRACE(::testing::Message() << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+                                          << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)")
+                                          << " LANG=" << (c.lang ? c.lang : "(unset)"));
+        EXPECT_EQ(MessageLanguage(c.lcAll, c.lcMessages, c.lang), c.expected);
+    }
+}
+
+struct PathCase {
+    std::string cwd;
+    std::string path;
+    std::string expected;
+};
+
+TEST(AbsolutePath, JoinsTheWorkingFolderAndKeepsTheNamesBytes) {
+    for (const PathCase& c : {
+             PathCase{"/home/u", "deck.dat", "/home/u/deck.dat"},
+             PathCase{"/home/u", "./deck.dat", "/home/u/deck.dat"},
+             PathCase{"/home/u", "decks//./unit 1.dat", "/home/u/decks/unit 1.dat"},
+             PathCase{"/home/u", "../shared/deck.dat", "/home/u/../shared/deck.dat"},
+             PathCase{"/home/u", "-x.dat", "/home/u/-x.dat"},
+             PathCase{"/home/u", "/tmp/deck.dat", "/tmp/deck.dat"},
+             PathCase{"/home/u", "//tmp/./deck.dat", "/tmp/deck.dat"},
+             PathCase{"/home/u/", "deck.dat", "/home/u/deck.dat"},
+             PathCase{"/", "deck.dat", "/deck.dat"},
+             PathCase{"/home/u", "deck.dat/", "/home/u/deck.dat/"},
+             PathCase{"/home/u", ".", "/home/u"},
+             PathCase{"/", "/", "/"},
+             PathCase{"/home/\x92\x50", kCp932Name, "/home/\x92\x50/" + kCp932Name},
+         }) {
+        SCOPED_TRACE(c.cwd + " + " + c.path);
+        EXPECT_EQ(AbsolutePath(c.cwd, c.path), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace karteva
