@@ -29,8 +29,19 @@ for f in ./usr/bin/karteva \
   grep -qxF "$f" <<<"$contents" || fail "missing $f"
 done
 
+# Offered for text files, but no MIME type of its own and no default
+# association.
+if grep -E '^\./usr/share/mime/|mimeapps\.list$|/defaults\.list$' <<<"$contents"; then
+  fail "the package installs a MIME package or a default association"
+fi
+
 dpkg-deb -x "$deb" "$scratch/root"
 desktop-file-validate "$scratch/root/usr/share/applications/io.github.karteva.Karteva.desktop"
+
+# The packaged program reads its command line: the version of the package.
+version=$(cd "$scratch" && LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" \
+  "$scratch/root/usr/bin/karteva" --version 2>/dev/null) || fail "--version ended with status $?"
+[[ $version == "Karteva $(dpkg-deb -f "$deb" Version)" ]] || fail "--version says '$version'"
 
 # Start it in an empty folder (no user.txt). `timeout` ends it after 3 s with
 # status 124; any other status means it stopped or crashed by itself.
