@@ -166,18 +166,27 @@ start_wm() {
     log "openbox runs"
 }
 
-# start_program [VAR=VALUE...]: the program in the work folder, on xcb.
-start_program() {
+# The program's command line (set before xd_start); none by default.
+XD_ARGS=()
+
+# launch_program [VAR=VALUE...]: the program in the work folder, on xcb,
+# with XD_ARGS, until its main window is mapped.
+launch_program() {
     (cd "$WORK" && exec env -u QT_QPA_PLATFORM -u QT_IM_MODULE -u XMODIFIERS \
         -u QT_SCALE_FACTOR -u QT_ACCESSIBILITY \
         QT_QPA_PLATFORM=xcb HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/.config" \
         XDG_RUNTIME_DIR="$OUT/runtime" NO_AT_BRIDGE=1 \
         LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$XD_HERE/lsan.supp" \
-        "$@" "$KARTEVA") \
+        "$@" "$KARTEVA" "${XD_ARGS[@]}") \
         >"$OUT/karteva.log" 2>&1 &
     KPID=$!
     wait_until "main window" find_main
-    log "program $KPID, main window $MAIN: $(window_name "$MAIN")"
+    log "program $KPID ${XD_ARGS[*]}, main window $MAIN: $(window_name "$MAIN")"
+}
+
+# start_program [VAR=VALUE...]: launched, the keyboard at its main window.
+start_program() {
+    launch_program "$@"
     keys_to "$MAIN"
 }
 

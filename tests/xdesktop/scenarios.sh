@@ -374,6 +374,53 @@ scenario_retry_missing_folder() {
     quit_program
 }
 
+# `karteva NAME` in the deck's folder, NAME with a space and Japanese: the
+# deck opens once the window is up, its full path in the title, the focus
+# on Miru (Show answer) so that Enter alone studies it.
+scenario_open_from_command_line() {
+    local name='英単語 1.dat'
+    deck_bytes "$WORK/$name" "${SAMPLE[@]}"
+    XD_ARGS=("$name")
+    xd_start
+    wait_title "$BASE_CAPTION - $WORK/$name"
+
+    keys_to "$MAIN"
+    press Return Return Return
+    press alt+q
+    confirm 移動 Return
+    save_as result.dat
+    deck_bytes "$OUT/expected" '英単語 1' 2 16 \
+        book 本 ''  cat 猫 動物  dog 犬 覚えたカード  apple りんご '果物|赤または緑'
+    wait_bytes "$WORK/result.dat" "$OUT/expected"
+    quit_program
+}
+
+# `karteva gone.dat`, a file that is not there: Load's Retry box comes up
+# over the started window, and Retry goes on with Load's dialog, which
+# opens the deck picked in it.
+scenario_open_missing_from_command_line() {
+    write_sample
+    XD_ARGS=(gone.dat)
+    start_x
+    start_wm
+    # The Retry box takes the keyboard as it comes up: no keys to the main
+    # window before it.
+    launch_program
+    [[ $(window_name "$MAIN") != ok ]] || fail "the Retry box came up before the main window"
+    local box
+    wait_window box
+    expect_name "$box" ok
+    log "Retry box for gone.dat"
+    title_is "$BASE_CAPTION" || fail "the title is \"$(window_name "$MAIN")\" behind the Retry box"
+    press Return
+    wait_gone "$box"
+
+    wait_window DLG
+    answer_file_dialog sample.dat
+    wait_title "$BASE_CAPTION - $WORK/sample.dat"
+    quit_program
+}
+
 # window_extent WINDOW: the window on the screen, the window manager's
 # frame included; sets LEFT TOP RIGHT BOTTOM (RIGHT and BOTTOM one past).
 window_extent() {
