@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -176,10 +177,10 @@ public:
         rows_.push_back(Row{deck, command, {}, baseline, {}, 0, 0});
         return rows_.back();
     }
-    const std::vector<Row>& Rows() const { return rows_; }
+    const std::deque<Row>& Rows() const { return rows_; }
 
 private:
-    std::vector<Row> rows_;
+    std::deque<Row> rows_;  // rows stay where they are as others are added
 };
 
 std::string Fixed(double v, int digits) {
