@@ -29,7 +29,7 @@ BUILD=$ROOT/build/bench
 RUNS=5
 CARDS="10000 100000"
 INSTALL=0
-DEADLINE=120  # seconds one open may take
+DEADLINE=60  # seconds one open may take
 while (($#)); do
     case $1 in
         --build) BUILD=$(cd "$2" && pwd); shift 2 ;;
@@ -116,6 +116,9 @@ open_once() {
     local program=$1 file=$2 name t0 t1 hwm
     name=$(basename "$file")
     name=${name//./\\.}
+    # A process ended by a signal leaves KWordQuiz's lock of the file
+    # behind (its stale auto-save entry), and the next open then fails.
+    rm -rf "$XS_HOME/.local/share/stalefiles"
     t0=$(xs_now_us)
     (cd "$OUT/work" && exec "${XS_ENV[@]}" "$program" "$file") >>"$OUT/app.log" 2>&1 &
     APP_PID=$!
@@ -143,13 +146,19 @@ for n in $CARDS; do
     for ((r = 1; r <= RUNS; r++)); do
         if ((KARTEVA_FILE)); then
             res=$(open_once "$KARTEVA" "$OUT/work/deck-$n.dat")
-            [[ $res == fail ]] && echo "karteva: run $r on $n cards did not show the deck" >&2 ||
-                { MS[k$n]+="${res% *} "; MB[k$n]+="${res#* } "; }
+            if [[ $res == fail ]]; then
+                echo "karteva: run $r on $n cards did not show the deck" >&2
+            else
+                MS[k$n]+="${res% *} " MB[k$n]+="${res#* } "
+            fi
         fi
         if [[ -n $PEER ]]; then
             res=$(open_once "$PEER" "$OUT/work/deck-$n.csv")
-            [[ $res == fail ]] && echo "kwordquiz: run $r on $n cards did not show the deck" >&2 ||
-                { MS[p$n]+="${res% *} "; MB[p$n]+="${res#* } "; }
+            if [[ $res == fail ]]; then
+                echo "kwordquiz: run $r on $n cards did not show the deck" >&2
+            else
+                MS[p$n]+="${res% *} " MB[p$n]+="${res#* } "
+            fi
         fi
         echo "  $n cards, run $r done" >&2
     done

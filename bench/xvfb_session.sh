@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # An X server of the benchmark's own (Xvfb, its display number read through
 # -displayfd, so that no fixed number can clash) and, optionally, the openbox
 # window manager. Sourced by bench/window_bench_x.sh and bench/peer_bench.sh.
