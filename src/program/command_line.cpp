@@ -29,7 +29,8 @@ constexpr Text kHelp{
     "  --             end of the options: what follows is a file, even if it\n"
     "                 starts with \"-\"\n"
     "\n"
-    "Qt's standard options (-platform, -display, -style, ...) work as well.\n",
+    "Qt's standard options (-platform, -display, -style, ...) work as well,\n"
+    "before \"--\".\n",
 
     "使い方: karteva [オプション]... [ファイル]\n"
     "問題と答えのカードで暗記学習をします。ファイルを指定すると、ウィンドウが\n"
@@ -40,7 +41,8 @@ constexpr Text kHelp{
     "  --             オプションの終わり: これ以降は \"-\" で始まっていても\n"
     "                 ファイル名です\n"
     "\n"
-    "Qt の標準オプション (-platform、-display、-style など) も使えます。\n",
+    "\"--\" より前なら Qt の標準オプション (-platform、-display、-style など) も\n"
+    "使えます。\n",
 };
 
 constexpr Text kVersion{"Karteva " KARTEVA_VERSION "\n", "Karteva バージョン " KARTEVA_VERSION "\n"};

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,10 +18,23 @@
 
 namespace {
 
-// The arguments Qt left, as the file system's own bytes.
-std::vector<std::string> ArgumentsAfterQt(int argc, char** argv) {
+// How many arguments, the program's name included, Qt may see: those before
+// the first "--". Qt takes its options wherever they stand; what follows
+// "--" is a file even where it reads like one of them.
+int ArgumentsForQt(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") return i;
+    }
+    return argc;
+}
+
+// The arguments as the file system's own bytes: those Qt left of its part
+// (`qtArgc` of them from `argv`, after Qt took its options), then the rest
+// from the first "--" on.
+std::vector<std::string> ArgumentsAfterQt(int qtArgc, int argc, char** argv, int restFrom) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < qtArgc; ++i) args.emplace_back(argv[i]);
+    for (int i = restFrom; i < argc; ++i) args.emplace_back(argv[i]);
     return args;
 }
 
@@ -35,9 +49,12 @@ std::string DeckPath(const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const int restFrom = ArgumentsForQt(argc, argv);
+    int qtArgc = restFrom;  // Qt lowers it by the options it takes
+    QApplication application(qtArgc, argv);
     const karteva::Language language = karteva::MessageLanguageOfEnvironment();
-    const karteva::CommandLine command = karteva::ParseCommandLine(ArgumentsAfterQt(argc, argv), language);
+    const karteva::CommandLine command =
+        karteva::ParseCommandLine(ArgumentsAfterQt(qtArgc, argc, argv, restFrom), language);
     switch (command.action) {
     case karteva::CommandLine::Action::Help:
         std::fputs(karteva::HelpText(language).c_str(), stdout);

@@ -2,7 +2,7 @@
 # The built program started from a terminal, under the offscreen platform:
 # --help and --version print to stdout and end with 0, in Japanese or English
 # by the locale; a command line that cannot be understood is told on stderr
-# and ends with 2; Qt's own options are taken before ours.
+# and ends with 2; Qt's own options are taken before ours, and only before "--".
 #
 # run_test.sh PROGRAM VERSION
 set -uo pipefail
@@ -19,7 +19,8 @@ run() {
     local vars=()
     IFS=, read -ra vars <<<"$1"
     shift
-    (cd "$scratch" && env -u LC_ALL -u LC_MESSAGES -u LANG "${vars[@]}" "$program" "$@") \
+    # The timeout only ends a program that wrongly started its window.
+    (cd "$scratch" && timeout 60 env -u LC_ALL -u LC_MESSAGES -u LANG "${vars[@]}" "$program" "$@") \
         >"$scratch/out" 2>"$scratch/err"
     RC=$?
     OUT=$(<"$scratch/out")
@@ -70,6 +71,7 @@ expect option_bytes       2 err $'unknown option \'--\xe9\''                  LA
 expect two_files          2 err "'b.dat' is one too many"                     LANG=en_US.UTF-8                a.dat b.dat
 expect two_files_japanese 2 err "余分なファイル: 'b.dat'"                     LANG=ja_JP.UTF-8                a.dat b.dat
 expect two_after_options  2 err "'-b.dat' is one too many"                    LANG=C.UTF-8                    -- a.dat -b.dat
+expect qt_option_as_file  2 err "'b.dat' is one too many"                    LANG=C.UTF-8                    -- -reverse b.dat
 expect see_help           2 err "Try 'karteva --help' for more information."  LANG=C.UTF-8                    --bogus
 
 ((failures == 0)) || { echo "$failures failed"; exit 1; }
