@@ -378,9 +378,11 @@ public:
         for (const auto& r : runs) {
             // One time per benchmark and size: its median when it was repeated.
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            if (r.run_type == Run::RT_Iteration && !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
+            // In seconds: the benchmarks report in different units.
+            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (r.run_type == Run::RT_Iteration && !medians_.count(name)) times_[name] = seconds;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times_[name] = r.GetAdjustedRealTime();
+                times_[name] = seconds;
                 medians_.insert(name);
             }
         }

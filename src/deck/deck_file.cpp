@@ -1,9 +1,10 @@
 // Reading and writing deck files.
 //
-// Load reads the file twice in pieces of kChunk bytes: first to count its
-// lines, so that the list is allocated once at its final size, then to build
-// the lines. Neither pass holds the whole file in memory, so loading a deck
-// takes little more than the memory of the lines themselves.
+// Load reads the whole file into one buffer, which the list keeps: the lines
+// are entries of an index into it, found by one pass of the line cutter.
+// Everything that can fail (reading, the room for the index) comes before
+// the old lines are let go, and they go before the index is filled, so that
+// a second Load holds the old deck and the new file's bytes at most.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -24,72 +26,14 @@
 namespace deck {
 namespace {
 
+using detail::LineRef;
+
 constexpr std::size_t kChunk = std::size_t{256} << 10;
-// Lines at least this long are measured in the counting pass, so that the
-// building pass can allocate each of them once.
-constexpr std::size_t kLongLine = std::size_t{64} << 10;
 
-struct LongLine {
-    std::size_t index;
-    std::size_t length;
-};
-
-// First pass: the number of lines, and the length of every long one.
-struct LineCounter {
-    std::size_t lines = 0;
-    std::size_t current = 0;
-    std::vector<LongLine> longLines;
-
-    void Piece(const char*, std::size_t n) { current += n; }
-    void Line(const char*, std::size_t n) {
-        current += n;
-        if (current >= kLongLine) longLines.push_back({lines, current});
-        ++lines;
-        current = 0;
-    }
-};
-
-// Second pass: the lines themselves.
-class LineBuilder {
-public:
-    LineBuilder(std::vector<std::string>& out, const std::vector<LongLine>& longLines)
-        : out_(out), longLines_(longLines) {}
-
-    void Piece(const char* p, std::size_t n) {
-        if (pending_.empty()) ReserveIfLong();
-        pending_.append(p, n);
-    }
-    void Line(const char* p, std::size_t n) {
-        if (pending_.empty()) {
-            out_.emplace_back(p, n);
-            return;
-        }
-        pending_.append(p, n);
-        // A length guessed from a file that changed between the passes.
-        if (pending_.capacity() > 2 * pending_.size() + 64) pending_.shrink_to_fit();
-        out_.push_back(std::move(pending_));
-        pending_ = std::string();
-    }
-
-private:
-    void ReserveIfLong() {
-        const std::size_t index = out_.size();
-        while (next_ < longLines_.size() && longLines_[next_].index < index) ++next_;
-        if (next_ < longLines_.size() && longLines_[next_].index == index)
-            pending_.reserve(longLines_[next_].length);
-    }
-
-    std::vector<std::string>& out_;
-    const std::vector<LongLine>& longLines_;
-    std::size_t next_ = 0;
-    std::string pending_;
-};
-
-// The buffer a load reads into and a save writes from. It is mapped
-// directly rather than taken from the heap: a heap block of this size would
-// make the allocator first merge every small block freed since (a whole
-// deck's lines, when a deck was just closed), which costs more than the
-// load itself.
+// The buffer a save writes from. It is mapped directly rather than taken
+// from the heap: a heap block of this size would make the allocator first
+// merge every small block freed since (the edited lines of a deck just
+// closed).
 class ChunkBuffer {
 public:
     ChunkBuffer() {
@@ -139,19 +83,6 @@ public:
         }
     }
 
-    // Feeds the file from its start through `cutter` in pieces of kChunk
-    // bytes, up to its end or a NUL.
-    template <class Cutter>
-    void FeedAll(Cutter& cutter, char* buf) const {
-        std::size_t offset = 0;
-        for (;;) {
-            const std::size_t got = ReadAt(buf, kChunk, offset);
-            if (got == 0 || !cutter.Feed(buf, got)) break;
-            offset += got;
-        }
-        cutter.Finish();
-    }
-
 private:
     std::string path_;
     int fd_ = -1;
@@ -177,104 +108,205 @@ inline void CopyLine(char* dst, const char* src, std::size_t n) {
     }
 }
 
-// Bytes in the file of `lines`: each line and its CR LF.
-std::size_t FileSize(const std::vector<std::string>& lines) {
+// The bytes of a save, gathered in one buffer of kChunk bytes; a piece
+// longer than that goes out by itself.
+class SaveOutput {
+public:
+    explicit SaveOutput(AtomicFileWriter& out) : out_(out) {}
+
+    void Put(const char* p, std::size_t n) {
+        if (used_ + n > kChunk) Flush();
+        if (n >= kChunk) {
+            out_.Write(p, n);
+        } else {
+            CopyLine(buf_ + used_, p, n);
+            used_ += n;
+        }
+    }
+    // The line and a CR LF.
+    void PutLine(std::string_view line) {
+        Put(line.data(), line.size());
+        Put("\r\n", 2);
+    }
+    void Flush() {
+        out_.Write(buf_, used_);
+        used_ = 0;
+    }
+
+private:
+    AtomicFileWriter& out_;
+    const ChunkBuffer chunk_;
+    char* const buf_ = chunk_.Data();
+    std::size_t used_ = 0;
+};
+
+// A file's bytes, followed by padding bytes of NUL.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
     std::size_t size = 0;
-    for (const auto& l : lines) size += l.size() + 2;
-    return size;
+};
+
+// At most `maxBytes` bytes of the file from its start, followed by `padding`
+// NUL bytes. The buffer is the size the file had when it was opened; a file
+// that grew since is read on into a larger one.
+FileBytes ReadAll(const ReadHandle& file, std::size_t maxBytes, std::size_t padding) {
+    std::size_t room = std::min(file.SizeHint(), maxBytes);
+    FileBytes bytes{std::make_unique_for_overwrite<char[]>(room + padding), 0};
+    while (bytes.size < maxBytes) {
+        if (bytes.size == room) {
+            // Whether the file goes on, without copying the buffer when it does not.
+            char probe[4096];
+            const std::size_t more = file.ReadAt(probe, std::min(sizeof probe, maxBytes - room), room);
+            if (more == 0) break;
+            room += std::max(more, std::min(std::max(kChunk, room / 2), maxBytes - room));
+            auto larger = std::make_unique_for_overwrite<char[]>(room + padding);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            std::memcpy(larger.get() + bytes.size, probe, more);
+            bytes.data = std::move(larger);
+            bytes.size += more;
+            continue;
+        }
+        const std::size_t got = file.ReadAt(bytes.data.get() + bytes.size, room - bytes.size, bytes.size);
+        if (got == 0) break;
+        bytes.size += got;
+    }
+    std::memset(bytes.data.get() + bytes.size, 0, padding);
+    return bytes;
+}
+
+// At least as many entries as the text has lines: one more than its bytes
+// that end a line.
+std::size_t LineBound(const char* p, std::size_t n) {
+    std::size_t ends = 0;
+    for (std::size_t at = 0; at < n; at += 64)
+        ends += static_cast<std::size_t>(__builtin_popcountll(detail::LineEndMask(p + at, std::min<std::size_t>(64, n - at))));
+    return ends + 1;
 }
 
 template <class Sink>
-void FeedBytes(const std::string& bytes, Sink& sink) {
+void FeedBytes(const char* p, std::size_t n, Sink& sink) {
     detail::LineCutter<Sink> cutter(sink);
-    cutter.Feed(bytes.data(), bytes.size());
+    cutter.Feed(p, n);
     cutter.Finish();
 }
+
+// The lines of a text as strings. The text is fed whole, so a line comes
+// in one piece, or (the last one, without a line break) as a piece and an
+// empty end.
+struct LineCollector {
+    std::vector<std::string> lines;
+    std::string pending;
+    void Piece(const char* p, std::size_t n) { pending.append(p, n); }
+    void Line(const char* p, std::size_t n) {
+        pending.append(p, n);
+        lines.push_back(std::move(pending));
+        pending.clear();
+    }
+};
+
+// The number of lines of a text.
+struct LineCounter {
+    std::size_t lines = 0;
+    void Piece(const char*, std::size_t) {}
+    void Line(const char*, std::size_t) { ++lines; }
+};
+
+// The entries of a text's lines: where each starts.
+struct LineIndexer {
+    const char* text;
+    detail::LineIndex& index;
+    const char* pieceStart = nullptr;
+    void Piece(const char* p, std::size_t) {
+        if (pieceStart == nullptr) pieceStart = p;
+    }
+    void Line(const char* p, std::size_t) {
+        const char* start = pieceStart != nullptr ? pieceStart : p;
+        pieceStart = nullptr;
+        index.PushBack({false, static_cast<std::uint64_t>(start - text)});
+    }
+};
 
 }  // namespace
 
 std::vector<std::string> TStringList::SplitFileText(const std::string& bytes) {
-    LineCounter counter;
-    FeedBytes(bytes, counter);
-    std::vector<std::string> lines;
-    lines.reserve(counter.lines);
-    LineBuilder builder(lines, counter.longLines);
-    FeedBytes(bytes, builder);
-    return lines;
+    LineCollector collector;
+    FeedBytes(bytes.data(), bytes.size(), collector);
+    return std::move(collector.lines);
+}
+
+std::size_t TStringList::FileSize() const {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < index_.Size(); ++i) size += LineAt(index_.At(i)).size() + 2;
+    return size;
 }
 
 std::string TStringList::FileText() const {
     std::string out;
-    out.reserve(FileSize(lines_));
-    for (const auto& l : lines_) {
-        out += l;
+    out.reserve(FileSize());
+    for (std::size_t i = 0; i < index_.Size(); ++i) {
+        out += LineAt(index_.At(i));
         out += "\r\n";
     }
     return out;
 }
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
-    ReadHandle file(path);
-    std::string bytes(std::min(file.SizeHint(), maxBytes), '\0');
-    std::size_t have = 0;
-    while (have < maxBytes) {
-        if (have == bytes.size()) bytes.resize(have + std::min(kChunk, maxBytes - have));  // the file grew
-        const std::size_t got = file.ReadAt(bytes.data() + have, bytes.size() - have, have);
-        if (got == 0) break;
-        have += got;
-    }
-    bytes.resize(have);
-    return bytes;
+    const ReadHandle file(path);
+    const FileBytes bytes = ReadAll(file, maxBytes, 0);
+    return std::string(bytes.data.get(), bytes.size);
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-    ReadHandle file(path);
-    const ChunkBuffer buf;
-
-    LineCounter counter;
-    {
-        detail::LineCutter<LineCounter> cutter(counter);
-        file.FeedAll(cutter, buf.Data());
-    }
+    FileBytes bytes = ReadAll(ReadHandle(path), std::string::npos, detail::kScanPadding);
     // Count() is an int: a file of more lines is no deck this list can hold.
-    if (counter.lines > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
-
-    std::vector<std::string> lines;
-    lines.reserve(counter.lines);
-    {
-        LineBuilder builder(lines, counter.longLines);
-        detail::LineCutter<LineBuilder> cutter(builder);
-        file.FeedAll(cutter, buf.Data());
+    const std::size_t bound = LineBound(bytes.data.get(), bytes.size);
+    if (bound > static_cast<std::size_t>(INT_MAX)) {
+        LineCounter counter;
+        FeedBytes(bytes.data.get(), bytes.size, counter);
+        if (counter.lines > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
     }
-    if (lines.size() > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
-    lines_.swap(lines);
+    detail::LineIndex index;
+    if (bytes.size >= detail::LineIndex::kNarrowLimit) index.Widen();
+    // Room for every line and some to grow: an address range, of which the
+    // pages that no entry reaches take no memory.
+    index.Reserve(bound + bound / 8 + 16);
+    std::shared_ptr<const char[]> text(std::move(bytes.data));
+
+    ReleaseLines();
+    index_ = std::move(index);
+    text_ = std::move(text);
+    LineIndexer indexer{text_.get(), index_};
+    FeedBytes(text_.get(), bytes.size, indexer);
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
     // The size lets a save that must rewrite the file in place reserve its
     // room before the first old byte goes.
-    AtomicFileWriter out(path, FileSize(lines_));
-    // Lines go out through one buffer of kChunk bytes; a line longer than
-    // that goes out by itself.
-    const ChunkBuffer chunk;
-    char* const buf = chunk.Data();
-    std::size_t used = 0;
-    for (const auto& line : lines_) {
-        const std::size_t n = line.size();
-        if (used + n + 2 > kChunk) {
-            out.Write(buf, used);
-            used = 0;
+    AtomicFileWriter out(path, FileSize());
+    SaveOutput output(out);
+    // Loaded lines that end in CR LF in the text are written as they stand
+    // there, each run of them that follow each other there in one piece.
+    const char* run = nullptr;
+    std::size_t runSize = 0;
+    for (std::size_t i = 0; i < index_.Size(); ++i) {
+        const LineRef ref = index_.At(i);
+        const std::string_view line = LineAt(ref);
+        const char* const end = line.data() + line.size();
+        if (!ref.edited && end[0] == '\r' && end[1] == '\n') {
+            if (run + runSize != line.data()) {
+                output.Put(run, runSize);
+                run = line.data();
+                runSize = 0;
+            }
+            runSize += line.size() + 2;
+            continue;
         }
-        if (n + 2 > kChunk) {
-            out.Write(line.data(), n);
-        } else {
-            CopyLine(buf + used, line.data(), n);
-            used += n;
-        }
-        buf[used++] = '\r';
-        buf[used++] = '\n';
+        output.Put(run, runSize);
+        runSize = 0;
+        output.PutLine(line);
     }
-    out.Write(buf, used);
+    output.Put(run, runSize);
+    output.Flush();
     out.Commit();
 }
 

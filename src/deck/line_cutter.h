@@ -5,34 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "deck/line_scan.h"
 
 namespace deck::detail {
-
-// Bit i is set when byte i of the n <= 64 bytes at p is CR, LF or NUL.
-inline std::uint64_t LineEndMask(const char* p, std::size_t n) {
-#if defined(__SSE2__)
-    if (n == 64) {
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i nul = _mm_setzero_si128();
-        std::uint64_t mask = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                             _mm_cmpeq_epi8(v, nul));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
-        }
-        return mask;
-    }
-#endif
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') mask |= std::uint64_t{1} << i;
-    return mask;
-}
 
 // Feeds file bytes, in pieces of any size, through the deck file's line
 // rules and reports the lines to a sink:

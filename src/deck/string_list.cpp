@@ -1,5 +1,6 @@
 #include "deck/string_list.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -7,6 +8,8 @@
 
 namespace deck {
 namespace {
+
+using detail::LineRef;
 
 // `s` without the bytes no line may hold.
 std::string AsLine(std::string s) {
@@ -18,34 +21,129 @@ std::string AsLine(std::string s) {
 
 }  // namespace
 
-int TStringList::Count() const { return static_cast<int>(lines_.size()); }
+int TStringList::Count() const { return static_cast<int>(index_.Size()); }
 
 void TStringList::CheckIndex(int i, int limit) const {
     if (i < 0 || i >= limit) throw EListError(i);
 }
 
-std::string TStringList::Get(int i) const {
+std::string_view TStringList::View(int i) const {
     CheckIndex(i, Count());
-    return lines_[static_cast<std::size_t>(i)];
+    return LineAt(index_.At(static_cast<std::size_t>(i)));
+}
+
+std::string TStringList::Get(int i) const { return std::string(View(i)); }
+
+std::vector<LineRef> TStringList::ReserveSlots(std::size_t n) {
+    const std::size_t reused = std::min(n, freeSlots_.size());
+    detail::ReserveMore(edits_, n - reused);
+    freeSlots_.reserve(edits_.capacity());
+    std::vector<LineRef> slots;
+    slots.reserve(n);
+    for (std::size_t k = 0; k < reused; ++k) slots.push_back({true, freeSlots_[freeSlots_.size() - 1 - k]});
+    for (std::size_t k = reused; k < n; ++k) slots.push_back({true, edits_.size() + (k - reused)});
+    return slots;
+}
+
+void TStringList::StoreEdited(LineRef slot, std::string line) noexcept {
+    if (slot.at < edits_.size()) {
+        // A free slot, the last of the free list (ReserveSlots takes them in that order).
+        freeSlots_.pop_back();
+        edits_[slot.at] = std::move(line);
+    } else {
+        edits_.push_back(std::move(line));  // within the capacity ReserveSlots made
+    }
+}
+
+void TStringList::FreeSlot(LineRef ref) noexcept {
+    if (!ref.edited) return;
+    edits_[ref.at] = std::string();
+    freeSlots_.push_back(static_cast<std::uint32_t>(ref.at));  // within the capacity Delete made
 }
 
 void TStringList::Put(int i, std::string s) {
     CheckIndex(i, Count());
-    lines_[static_cast<std::size_t>(i)] = AsLine(std::move(s));
+    std::string line = AsLine(std::move(s));
+    const LineRef ref = index_.At(static_cast<std::size_t>(i));
+    if (ref.edited) {
+        edits_[ref.at] = std::move(line);
+        return;
+    }
+    const LineRef slot = ReserveSlots(1).front();
+    StoreEdited(slot, std::move(line));
+    index_.Set(static_cast<std::size_t>(i), slot);
 }
 
-void TStringList::Add(std::string s) { lines_.push_back(AsLine(std::move(s))); }
+void TStringList::Add(std::string s) { Insert(Count(), std::move(s)); }
 
 void TStringList::Insert(int i, std::string s) {
     CheckIndex(i, Count() + 1);
-    lines_.insert(lines_.begin() + i, AsLine(std::move(s)));
+    std::string line = AsLine(std::move(s));
+    InsertCleaned(i, std::span<std::string>(&line, 1));
+}
+
+void TStringList::InsertLines(int i, std::span<const std::string> lines) {
+    CheckIndex(i, Count() + 1);
+    std::vector<std::string> cleaned;
+    cleaned.reserve(lines.size());
+    for (const auto& l : lines) cleaned.push_back(AsLine(l));
+    InsertCleaned(i, cleaned);
+}
+
+void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
+    // Everything that can fail comes first; then the slots are filled and the
+    // entries inserted, neither of which can.
+    index_.ReserveMore(lines.size());
+    const std::vector<LineRef> slots = ReserveSlots(lines.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) StoreEdited(slots[k], std::move(lines[k]));
+    index_.Insert(static_cast<std::size_t>(i), slots.data(), slots.size());
 }
 
 void TStringList::Delete(int i) {
     CheckIndex(i, Count());
-    lines_.erase(lines_.begin() + i);
+    if (freeSlots_.capacity() < edits_.size()) freeSlots_.reserve(edits_.capacity());
+    FreeSlot(index_.At(static_cast<std::size_t>(i)));
+    index_.Erase(static_cast<std::size_t>(i));
 }
 
-void TStringList::Clear() { lines_.clear(); }
+void TStringList::Move(int from, int count, int to) {
+    const std::int64_t n = Count();
+    if (count > 0) {
+        if (from < 0 || from >= n) throw EListError(from);
+        if (std::int64_t{from} + count > n) throw EListError(Count());
+    }
+    if (count < 0) throw EListError(count);
+    if (to < 0 || to > n - count) throw EListError(to);
+    index_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(count), static_cast<std::size_t>(to));
+}
+
+void TStringList::Exchange(int i, int j) {
+    CheckIndex(i, Count());
+    CheckIndex(j, Count());
+    index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+}
+
+void TStringList::ReleaseLines() noexcept {
+    index_.Release();
+    text_.reset();
+    std::vector<std::string>().swap(edits_);
+    std::vector<std::uint32_t>().swap(freeSlots_);
+}
+
+void TStringList::Clear() { ReleaseLines(); }
+
+std::vector<std::string> TStringList::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(index_.Size());
+    for (std::size_t i = 0; i < index_.Size(); ++i) lines.emplace_back(LineAt(index_.At(i)));
+    return lines;
+}
+
+bool TStringList::operator==(const TStringList& other) const {
+    if (index_.Size() != other.index_.Size()) return false;
+    for (std::size_t i = 0; i < index_.Size(); ++i)
+        if (LineAt(index_.At(i)) != other.LineAt(other.index_.At(i))) return false;
+    return true;
+}
 
 }  // namespace deck

@@ -1,8 +1,16 @@
 // The line list that holds a deck (and user.txt).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "deck/line_index.h"
+#include "deck/line_scan.h"
 
 namespace deck {
 
@@ -12,19 +20,40 @@ namespace deck {
 // or at a NUL the whole file, at the next load).
 // Every index outside its range raises EListError and leaves the list as it
 // was.
+//
+// A loaded file's bytes are held once, as read; each line is an entry of
+// the index that tells where its bytes start. Lines put, added or inserted
+// are held apart, one string each. Moving and exchanging lines moves
+// entries only, and the index keeps room to grow, so that no edit copies
+// the list's lines.
 class TStringList {
 public:
     int Count() const;
     std::string Get(int i) const;            // 0 <= i < Count
+    // Line i without a copy, valid until the list next changes.
+    std::string_view View(int i) const;      // 0 <= i < Count
     void Put(int i, std::string s);          // 0 <= i < Count
     void Add(std::string s);
     void Insert(int i, std::string s);       // 0 <= i <= Count
+    // Inserts the lines before line i, in their order: what Insert at i of
+    // each of them, the last first, gives, with one shift of the later lines.
+    void InsertLines(int i, std::span<const std::string> lines);  // 0 <= i <= Count
     void Delete(int i);                      // 0 <= i < Count
+    // Moves the `count` lines from line `from` on so that the first of them
+    // is line `to` afterwards; the lines between close the gap. Before
+    // anything moves, raises EListError with the first of the lines from
+    // `from` to `from` + `count` - 1 that is outside the list, then with
+    // `count` when it is negative, then with `to` unless
+    // 0 <= to <= Count - count.
+    void Move(int from, int count, int to);
+    // Exchanges lines i and j.                  0 <= i, j < Count
+    void Exchange(int i, int j);
     void Clear();
 
     // Replaces all lines by those of the file at `path` (a path in the file
     // system's own encoding). Raises EFOpenError, leaving the list alone,
-    // when the file cannot be opened or read.
+    // when the file cannot be opened or read. The old lines are let go once
+    // the file is read, before the new ones are indexed.
     void LoadFromFile(const std::string& path);
     // Writes every line followed by CR LF. The file is replaced atomically:
     // on EFCreateError or EWriteError the old file keeps its bytes.
@@ -36,12 +65,38 @@ public:
     // The bytes SaveToFile writes.
     std::string FileText() const;
 
-    const std::vector<std::string>& Lines() const { return lines_; }
-    bool operator==(const TStringList&) const = default;
+    // A copy of every line, for comparing small lists.
+    std::vector<std::string> Lines() const;
+    // The same lines in the same order, wherever each is held.
+    bool operator==(const TStringList& other) const;
 
 private:
     void CheckIndex(int i, int limit) const;
-    std::vector<std::string> lines_;
+    std::string_view LineAt(detail::LineRef ref) const {
+        if (ref.edited) return edits_[ref.at];
+        const char* const start = text_.get() + ref.at;
+        return {start, detail::LineLength(start)};
+    }
+    // Number of bytes SaveToFile writes.
+    std::size_t FileSize() const;
+    // Edited lines: `n` slots made ready for StoreEdited (free ones first),
+    // so that storing cannot fail.
+    std::vector<detail::LineRef> ReserveSlots(std::size_t n);
+    void StoreEdited(detail::LineRef slot, std::string line) noexcept;
+    // Inserts lines that hold no CR, LF or NUL; i is checked.
+    void InsertCleaned(int i, std::span<std::string> lines);
+    void FreeSlot(detail::LineRef ref) noexcept;
+    void ReleaseLines() noexcept;
+
+    // The loaded file's bytes followed by kTextPadding NUL bytes; shared by
+    // copies of the list, never changed.
+    std::shared_ptr<const char[]> text_;
+    // Lines put, added or inserted since, by slot; a slot no entry refers to
+    // is empty and listed in freeSlots_ (which Delete gives room for every
+    // slot before it frees one, so that freeing cannot fail).
+    std::vector<std::string> edits_;
+    std::vector<std::uint32_t> freeSlots_;
+    detail::LineIndex index_;
 };
 
 // The whole file at `path` as bytes, read as LoadFromFile reads it (open

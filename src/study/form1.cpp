@@ -33,17 +33,8 @@ std::string NumberCaption(const std::string& numberText) {
 // raises the list index error at its first missing line before anything
 // moves.
 void MoveCardBehindAll(deck::TStringList& deck, int at) {
-    std::string question = deck.Get(at);
-    std::string answer = deck.Get(at + 1);
-    std::string note = deck.Get(at + 2);
     const int loose = deck.Count() % kLinesPerCard;
-    deck.Delete(at);
-    deck.Delete(at);
-    deck.Delete(at);
-    const int to = deck.Count() - loose;
-    deck.Insert(to, std::move(question));
-    deck.Insert(to + 1, std::move(answer));
-    deck.Insert(to + 2, std::move(note));
+    deck.Move(at, kLinesPerCard, deck.Count() - loose - kLinesPerCard);
 }
 
 }  // namespace
@@ -303,11 +294,7 @@ void TForm1::SakujoClick() {
 void TForm1::Button6Click() {
     if (Deck.Count() != 0) {
         const int kept = CardIndex;
-        for (int i = layout::kFirstCard; i < Deck.Count() - 1; i += kLinesPerCard) {
-            std::string question = Deck.Get(i);
-            Deck.Put(i, Deck.Get(i + 1));
-            Deck.Put(i + 1, std::move(question));
-        }
+        for (int i = layout::kFirstCard; i < Deck.Count() - 1; i += kLinesPerCard) Deck.Exchange(i, i + 1);
         CardIndex = kept;
         ShowCard();
     }
@@ -340,9 +327,7 @@ void TForm1::Add1Click() {
     const bool added = OnYes(asked, question, text::kAddCaption, [this](const Asked& boxes) {
         // The boxes as the question saw them, not as the ticks left them;
         // the new card goes in front of every other.
-        Deck.Insert(layout::kFirstCard, boxes.fields[2]);
-        Deck.Insert(layout::kFirstCard, boxes.fields[1]);
-        Deck.Insert(layout::kFirstCard, boxes.fields[0]);
+        Deck.InsertLines(layout::kFirstCard, boxes.fields);
         c_.nmon->SetCaption(deck::IntToStr(Plus(UnlearnedCount, 1)));
         Deck.Put(layout::kUnlearnedLine, c_.nmon->Caption());
     });
