@@ -198,7 +198,7 @@ std::string EncodeCp932(std::u16string_view text) {
     return out;
 }
 
-std::string NativeToCp932(std::string_view native) {
+std::string Utf8ToCp932(std::string_view native) {
     const Converter& cv = Converters().native;
     if (!cv.Ok()) return NativeWithoutIconv(native);
     // A code page 932 character never takes more bytes than its UTF-8 form.

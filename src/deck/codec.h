@@ -20,8 +20,12 @@ std::u16string DecodeCp932(std::string_view bytes);
 // character the code page cannot hold becomes "?".
 std::string EncodeCp932(std::u16string_view text);
 
+// UTF-8 text as code page 932. Characters the code page cannot hold become
+// "?".
+std::string Utf8ToCp932(std::string_view utf8);
+
 // A path in the file system's encoding (UTF-8) as code-page-932 text, for
-// captions and messages. Characters the code page cannot hold become "?".
-std::string NativeToCp932(std::string_view native);
+// captions and messages, as Utf8ToCp932 makes it.
+inline std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native); }
 
 }  // namespace deck

@@ -95,4 +95,30 @@ struct Controls {
     ITextField* ComboBox1 = nullptr;
 };
 
+// Calls visit(name, field) for every field of `c`, with the design name of
+// its control: the one place that ties a field to its control.
+template <class Visit>
+void ForEachField(Controls& c, Visit&& visit) {
+    visit("Form1", c.Form1);
+    visit("Memo1", c.Memo1);
+    visit("Memo2", c.Memo2);
+    visit("Memo3", c.Memo3);
+    visit("Label4", c.Label4);
+    visit("nmon", c.nmon);
+    visit("kmon", c.kmon);
+    visit("zmon", c.zmon);
+    visit("Panel4", c.Panel4);
+    visit("Susumeru", c.Susumeru);
+    visit("Miru", c.Miru);
+    visit("Button2", c.Button2);
+    visit("Button3", c.Button3);
+    visit("Sakujo", c.Sakujo);
+    visit("BitBtn2", c.BitBtn2);
+    visit("Modoru", c.Modoru);
+    visit("N2", c.N2);
+    visit("N3", c.N3);
+    visit("N4", c.N4);
+    visit("ComboBox1", c.ComboBox1);
+}
+
 }  // namespace study

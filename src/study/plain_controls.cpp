@@ -1,9 +1,12 @@
 #include "study/plain_controls.h"
 
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "deck/card_text.h"
-#include "study/texts.h"
+#include "deck/codec.h"
+#include "study/design.h"
 
 namespace study {
 namespace {
@@ -101,88 +104,121 @@ void PlainBox::SetWrapWidth(std::size_t bytes) {
 
 void PlainButton::SetFocus() { Focus(focus_, name_); }
 
-FontSpec DesignFontMemo1() {
-    FontSpec f;
-    f.face = kDefaultFace;
-    f.height = 21;
-    f.bold = true;
-    f.color = color::kGreen;
-    f.charset = kCharsetShiftJis;
-    return f;
+namespace {
+
+using design::Kind;
+
+bool Holds(const PlainBox*, Kind k) { return k == Kind::Box; }
+bool Holds(const PlainLabel*, Kind k) {
+    return k == Kind::Label || k == Kind::Counter || k == Kind::Status;
+}
+bool Holds(const PlainButton*, Kind k) { return k == Kind::Button; }
+bool Holds(const PlainMenuItem*, Kind k) { return k == Kind::MenuItem; }
+
+PlainBox MakeOne(const PlainBox*, const design::Control& row, FocusTracker* focus) {
+    return PlainBox(row.name, focus);
+}
+PlainLabel MakeOne(const PlainLabel*, const design::Control&, FocusTracker*) { return {}; }
+PlainButton MakeOne(const PlainButton*, const design::Control& row, FocusTracker* focus) {
+    return PlainButton(row.name, focus);
+}
+PlainMenuItem MakeOne(const PlainMenuItem*, const design::Control&, FocusTracker*) { return {}; }
+
+std::string Cp932(const char* utf8) { return deck::Utf8ToCp932(utf8); }
+
+// A box's design text: lines added one by one where it ends in a line
+// break, else the text as it is.
+void SetDesignText(IBox& box, std::string_view utf8) {
+    if (!utf8.ends_with('\n')) {
+        box.SetText(deck::Utf8ToCp932(utf8));
+        return;
+    }
+    while (!utf8.empty()) {
+        const auto br = utf8.find('\n');
+        box.AppendLine(deck::Utf8ToCp932(utf8.substr(0, br)));
+        utf8.remove_prefix(br + 1);
+    }
 }
 
-FontSpec DesignFontMemo2() {
-    FontSpec f;
-    f.face = kDefaultFace;
-    f.height = 16;
-    f.color = color::kMaroon;
-    f.charset = kCharsetShiftJis;
-    return f;
+}  // namespace
+
+template <class T>
+std::map<std::string, T> PlainControls::Make(FocusTracker* focus) {
+    std::map<std::string, T> made;
+    for (const design::Control& row : design::ControlsOf(design::Window::Form1)) {
+        if (!Holds(static_cast<const T*>(nullptr), row.kind)) continue;
+        made.emplace(std::piecewise_construct, std::forward_as_tuple(row.name),
+                     std::forward_as_tuple(MakeOne(static_cast<const T*>(nullptr), row, focus)));
+    }
+    return made;
 }
 
-FontSpec DesignFontMemo3() {
-    FontSpec f = DesignFontMemo2();
-    f.color = color::kNavy;
-    return f;
-}
+FontSpec DesignFontMemo1() { return design::BoxFont(design::Row(design::Window::Form1, "Memo1")); }
+FontSpec DesignFontMemo2() { return design::BoxFont(design::Row(design::Window::Form1, "Memo2")); }
+FontSpec DesignFontMemo3() { return design::BoxFont(design::Row(design::Window::Form1, "Memo3")); }
 
 PlainControls::PlainControls() {
-    Form1.SetCaption(design::kCaption);
-
-    Memo1.SetText(design::kMemo1);
-    Memo2.AppendLine(design::kMemo2Line);
-    for (int i = 0; i < 3; ++i) Memo2.AppendLine("");
-    Memo3.AppendLine(design::kMemo3Line);
-    Memo3.AppendLine("");
-    Memo1.SetFont(DesignFontMemo1());
-    Memo2.SetFont(DesignFontMemo2());
-    Memo3.SetFont(DesignFontMemo3());
-
-    Label4.SetCaption(design::kLabel4);
-    nmon.SetCaption(design::kCounter);
-    kmon.SetCaption(design::kCounter);
-    zmon.SetCaption(design::kCounter);
-    Panel4.SetCaption(design::kPanel4);
-
-    Susumeru.SetCaption(design::kSusumeru);
-    Miru.SetCaption(design::kMiru);
-    Button2.SetCaption(design::kButton2);
-    Button3.SetCaption(design::kButton3);
-    Sakujo.SetCaption(design::kSakujo);
-    BitBtn2.SetCaption(design::kBitBtn2);
-    Susumeru.SetEnabled(false);
-    Button3.SetEnabled(false);
-    Sakujo.SetEnabled(false);
-
-    Modoru.SetEnabled(false);
-    N2.SetEnabled(false);
-    N3.SetEnabled(false);
-
-    ComboBox1.SetText(design::kComboBox1);
+    for (const design::Control& row : design::ControlsOf(design::Window::Form1)) {
+        const std::string name = row.name;
+        switch (row.kind) {
+            case Kind::Window:
+                Form1.SetCaption(Cp932(row.text));
+                break;
+            case Kind::Box: {
+                PlainBox& box = Box(name);
+                SetDesignText(box, row.text);
+                box.SetFont(design::BoxFont(row));
+                box.SetEnabled(row.enabled);
+                break;
+            }
+            case Kind::Label:
+            case Kind::Counter:
+            case Kind::Status:
+                Label(name).SetCaption(Cp932(row.text));
+                break;
+            case Kind::Button:
+                Button(name).SetCaption(Cp932(row.text));
+                Button(name).SetEnabled(row.enabled);
+                break;
+            case Kind::MenuItem:
+                MenuItem(name).SetEnabled(row.enabled);
+                break;
+            case Kind::ComboBox:
+                ComboBox1.SetText(Cp932(row.text));
+                break;
+            default:
+                break;
+        }
+    }
 }
+
+namespace {
+
+template <class Map, class Field>
+void BindTo(Map& map, const char* name, Field*& field) {
+    field = &map.at(name);
+}
+
+}  // namespace
 
 Controls PlainControls::Bind() {
     Controls c;
-    c.Form1 = &Form1;
-    c.Memo1 = &Memo1;
-    c.Memo2 = &Memo2;
-    c.Memo3 = &Memo3;
-    c.Label4 = &Label4;
-    c.nmon = &nmon;
-    c.kmon = &kmon;
-    c.zmon = &zmon;
-    c.Panel4 = &Panel4;
-    c.Susumeru = &Susumeru;
-    c.Miru = &Miru;
-    c.Button2 = &Button2;
-    c.Button3 = &Button3;
-    c.Sakujo = &Sakujo;
-    c.BitBtn2 = &BitBtn2;
-    c.Modoru = &Modoru;
-    c.N2 = &N2;
-    c.N3 = &N3;
-    c.N4 = &N4;
-    c.ComboBox1 = &ComboBox1;
+    ForEachField(c, [this](const char* name, auto*& field) {
+        using Field = std::remove_reference_t<decltype(*field)>;
+        if constexpr (std::is_same_v<Field, IWindow>) {
+            field = &Form1;
+        } else if constexpr (std::is_same_v<Field, ITextField>) {
+            field = &ComboBox1;
+        } else if constexpr (std::is_same_v<Field, IBox>) {
+            BindTo(boxes_, name, field);
+        } else if constexpr (std::is_same_v<Field, ILabel>) {
+            BindTo(labels_, name, field);
+        } else if constexpr (std::is_same_v<Field, IButton>) {
+            BindTo(buttons_, name, field);
+        } else {
+            BindTo(items_, name, field);
+        }
+    });
     return c;
 }
 

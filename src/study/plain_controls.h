@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,10 +137,11 @@ private:
     std::string text_;
 };
 
-// One of each control the study logic reaches, with the values of the
-// window's design: the captions and texts it opens with, the design fonts of
-// the three boxes, and the enabled states before start-up runs.
-struct PlainControls {
+// One plain control for each control of the main window's design that the
+// study logic can reach, starting with the design's captions, texts, box
+// fonts and enabled states (before start-up runs).
+class PlainControls {
+public:
     PlainControls();
     PlainControls(const PlainControls&) = delete;
     PlainControls& operator=(const PlainControls&) = delete;
@@ -149,31 +151,52 @@ struct PlainControls {
     // Name of the control that last took the focus; empty when none has.
     const std::string& Focused() const { return focus.Focused(); }
 
+    // The controls by design name; std::out_of_range for a name the design
+    // has no such control of.
+    PlainBox& Box(const std::string& name) { return boxes_.at(name); }
+    PlainLabel& Label(const std::string& name) { return labels_.at(name); }
+    PlainButton& Button(const std::string& name) { return buttons_.at(name); }
+    PlainMenuItem& MenuItem(const std::string& name) { return items_.at(name); }
+
     FocusTracker focus;
+
+private:
+    // One control for each row of the design of the kinds `T` stands for.
+    template <class T>
+    static std::map<std::string, T> Make(FocusTracker* focus);
+
+    std::map<std::string, PlainBox> boxes_ = Make<PlainBox>(&focus);
+    std::map<std::string, PlainLabel> labels_ = Make<PlainLabel>(&focus);
+    std::map<std::string, PlainButton> buttons_ = Make<PlainButton>(&focus);
+    std::map<std::string, PlainMenuItem> items_ = Make<PlainMenuItem>(&focus);
+
+public:
+    // The controls the study logic reaches, by the names it knows them by.
     PlainWindow Form1;
-    PlainBox Memo1{"Memo1", &focus};
-    PlainBox Memo2{"Memo2", &focus};
-    PlainBox Memo3{"Memo3", &focus};
-    PlainLabel Label4;
-    PlainLabel nmon;
-    PlainLabel kmon;
-    PlainLabel zmon;
-    PlainLabel Panel4;
-    PlainButton Susumeru{"Susumeru", &focus};
-    PlainButton Miru{"Miru", &focus};
-    PlainButton Button2{"Button2", &focus};
-    PlainButton Button3{"Button3", &focus};
-    PlainButton Sakujo{"Sakujo", &focus};
-    PlainButton BitBtn2{"BitBtn2", &focus};
-    PlainMenuItem Modoru;
-    PlainMenuItem N2;
-    PlainMenuItem N3;
-    PlainMenuItem N4;
     PlainTextField ComboBox1;
+    PlainBox& Memo1 = Box("Memo1");
+    PlainBox& Memo2 = Box("Memo2");
+    PlainBox& Memo3 = Box("Memo3");
+    PlainLabel& Label4 = Label("Label4");
+    PlainLabel& nmon = Label("nmon");
+    PlainLabel& kmon = Label("kmon");
+    PlainLabel& zmon = Label("zmon");
+    PlainLabel& Panel4 = Label("Panel4");
+    PlainButton& Susumeru = Button("Susumeru");
+    PlainButton& Miru = Button("Miru");
+    PlainButton& Button2 = Button("Button2");
+    PlainButton& Button3 = Button("Button3");
+    PlainButton& Sakujo = Button("Sakujo");
+    PlainButton& BitBtn2 = Button("BitBtn2");
+    PlainMenuItem& Modoru = MenuItem("Modoru");
+    PlainMenuItem& N2 = MenuItem("N2");
+    PlainMenuItem& N3 = MenuItem("N3");
+    PlainMenuItem& N4 = MenuItem("N4");
 };
 
-// The design fonts of the boxes: "ＭＳ Ｐゴシック", Shift-JIS character set.
-// Box 1: 21 px, green, bold. Box 2: 16 px, maroon. Box 3: 16 px, navy.
+// The design fonts of the boxes, from the design table: "ＭＳ Ｐゴシック",
+// Shift-JIS character set. Box 1: 21 px, green, bold. Box 2: 16 px, maroon.
+// Box 3: 16 px, navy.
 FontSpec DesignFontMemo1();
 FontSpec DesignFontMemo2();
 FontSpec DesignFontMemo3();

@@ -39,37 +39,3 @@ inline constexpr const char kZero[] = "0";
 inline constexpr const char kOne[] = "1";
 
 }  // namespace study::text
-
-// The texts the controls start with, as the window is designed.
-namespace study::design {
-
-// "☆Tavrin"
-inline constexpr const char kCaption[] = "\x81\x99Tavrin";
-// "Memo1"
-inline constexpr const char kMemo1[] = "Memo1";
-// "  Box2"
-inline constexpr const char kMemo2Line[] = "  Box2";
-// "  Box3"
-inline constexpr const char kMemo3Line[] = "  Box3";
-// "第   問"
-inline constexpr const char kLabel4[] = "\x91\xE6   \x96\xE2";
-// "000"
-inline constexpr const char kCounter[] = "000";
-// "Karteva"
-inline constexpr const char kPanel4[] = "Karteva";
-// ">>"
-inline constexpr const char kSusumeru[] = ">>";
-// "正解表示"
-inline constexpr const char kMiru[] = "\x90\xB3\x89\xF0\x95\x5C\x8E\xA6";
-// "解説表示"
-inline constexpr const char kButton2[] = "\x89\xF0\x90\xE0\x95\x5C\x8E\xA6";
-// "<<"
-inline constexpr const char kButton3[] = "<<";
-// "記憶完了(&Q)"
-inline constexpr const char kSakujo[] = "\x8BL\x89\xAF\x8A\xAE\x97\xB9(&Q)";
-// "Timer"
-inline constexpr const char kBitBtn2[] = "Timer";
-// "5"
-inline constexpr const char kComboBox1[] = "5";
-
-}  // namespace study::design

@@ -7,85 +7,20 @@
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
-#include <iterator>
 #include <utility>
 
 #include "study/controls.h"
+#include "study/design.h"
 #include "ui/text_bridge.h"
 
 namespace ui {
 namespace {
 
-// How a control is presented, beyond what Qt makes of its class.
-enum class Kind {
-    Plain,    // Qt's own interface, with the name and description below
-    Group,    // a panel that frames other controls
-    Counter,  // a label whose text is a count: its name reads the text too
-    Status,   // the status strip: its name reads the deck title too
-    Link,     // the link label: a link named by its address
-};
+using study::design::Presented;
+using Kind = Presented;
 
 // The dynamic property that marks a control for the program's interface.
 constexpr const char kKindProperty[] = "karteva.accessibleKind";
-
-struct Entry {
-    const char* object;       // object name; the window itself by its own
-    const char* name;         // null: the control's own text names it
-    const char* description;
-    Kind kind;
-};
-
-// The main window, "Form1".
-constexpr Entry kMainWindow[] = {
-    {"Form1", nullptr, "問題集の問題を一問ずつ表示して覚えるための画面", Kind::Plain},
-    {"Panel1", "問題の欄", "問題を表示する枠", Kind::Group},
-    {"Memo1", "問題", "問題の文。編集では新しい問題をここに入力します", Kind::Plain},
-    {"Panel2", "正解の欄", "正解を表示する枠", Kind::Group},
-    {"Memo2", "正解", "問題の正解。正解表示で見えるようになります", Kind::Plain},
-    {"Panel3", "解説の欄", "解説を表示する枠", Kind::Group},
-    {"Memo3", "解説", "問題の解説。解説表示で見えるようになります", Kind::Plain},
-    {"Label4", "問題番号", "表示している問題の番号", Kind::Counter},
-    {"nmon", "未修の数", "まだ覚えていない問題の数", Kind::Counter},
-    {"kmon", "完了の数", "記憶完了にした問題の数", Kind::Counter},
-    {"zmon", "総数", "問題集にある問題の数", Kind::Counter},
-    {"ComboBox1", "タイマー秒数", "自動表示で次の問題へ進むまでの秒数", Kind::Plain},
-    {"BitBtn2", nullptr, "自動表示タイマーを始動または解除します", Kind::Plain},
-    {"Button6", nullptr, "問題と正解を入れ替えます（英和・和英の切替え）", Kind::Plain},
-    {"Button1", nullptr, "問題だけ、問題と解説、全部の表示を順に切り替えます", Kind::Plain},
-    {"Miru", nullptr, "正解を表示します", Kind::Plain},
-    {"Button2", nullptr, "解説を表示します", Kind::Plain},
-    {"BitBtn1", nullptr, "プログラムを終了します。保存していない変更は失われます", Kind::Plain},
-    {"Hozon", nullptr, "問題集をファイルに保存します", Kind::Plain},
-    {"Yomikomi", nullptr, "問題ファイルを読み込みます", Kind::Plain},
-    {"Button3", "戻る", "前の問題に戻ります", Kind::Plain},
-    {"Sakujo", nullptr, "この問題を覚えたことにして、問題集の後ろへ回します", Kind::Plain},
-    {"Susumeru", "次へ", "次の問題へ進みます", Kind::Plain},
-    {"Panel4", "問題集の題名", "読み込んだ問題集の題名", Kind::Status},
-};
-
-// The About box, "AboutBox".
-constexpr Entry kAboutBox[] = {
-    {"AboutBox", nullptr, "プログラムの名前、版、作者と user.txt の内容", Kind::Plain},
-    {"Panel1", "バージョン情報の欄", "プログラムの情報を表示する枠", Kind::Group},
-    {"ProgramIcon", "Karteva のアイコン", "アプリケーションのアイコン", Kind::Plain},
-    {"ProductName", nullptr, "製品名", Kind::Plain},
-    {"Version", nullptr, "版数", Kind::Plain},
-    {"Copyright", nullptr, "著作権の表示", Kind::Plain},
-    {"URLLabel1", nullptr, "作者のウェブページ。マウスのボタンを押すと開きます", Kind::Link},
-    {"Memo1", "user.txt の内容", "user.txt の全文。書き換えても保存されません", Kind::Plain},
-    {"OKButton", nullptr, "この画面を閉じます", Kind::Plain},
-};
-
-struct WindowTable {
-    const char* window;
-    const Entry* begin;
-    const Entry* end;
-};
-
-constexpr WindowTable kWindows[] = {
-    {"Form1", std::begin(kMainWindow), std::end(kMainWindow)},
-    {"AboutBox", std::begin(kAboutBox), std::end(kAboutBox)},
-};
 
 // Between a control's name and the text it shows: a pause in speech.
 constexpr char16_t kNameSeparator = u'、';
@@ -187,22 +122,23 @@ void Send(QAccessibleEvent& event) {
 
 void ApplyAccessibility(QWidget& window) {
     InstallFactoryOnce();
-    for (const WindowTable& table : kWindows) {
-        if (window.objectName() != QLatin1String(table.window)) continue;
-        for (const Entry* e = table.begin; e != table.end; ++e) {
-            QWidget* w = Control(window, e->object);
-            if (w == nullptr) continue;
-            if (e->kind != Kind::Plain) UseControlInterface(w, e->kind);
-            const QString name = e->name != nullptr ? QString::fromUtf8(e->name) : QString();
-            const QString description = QString::fromUtf8(e->description);
-            if (w->accessibleName() != name) w->setAccessibleName(name);
-            if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
-            // The seconds box's edit field is what takes the focus and the
-            // typing: it is told by the same words.
-            if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->lineEdit()) {
-                combo->lineEdit()->setAccessibleName(name);
-                combo->lineEdit()->setAccessibleDescription(description);
-            }
+    for (const study::design::Control& row : study::design::Controls()) {
+        // The rows of this window: its own row names it.
+        const study::design::Control& windowRow = study::design::ControlsOf(row.window).front();
+        if (window.objectName() != QLatin1String(windowRow.name)) continue;
+        if (row.description == nullptr) continue;
+        QWidget* w = Control(window, row.name);
+        if (w == nullptr) continue;
+        if (row.presented != Kind::Plain) UseControlInterface(w, row.presented);
+        const QString name = row.accessibleName != nullptr ? QString::fromUtf8(row.accessibleName) : QString();
+        const QString description = QString::fromUtf8(row.description);
+        if (w->accessibleName() != name) w->setAccessibleName(name);
+        if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
+        // The seconds box's edit field is what takes the focus and the
+        // typing: it is told by the same words.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->lineEdit()) {
+            combo->lineEdit()->setAccessibleName(name);
+            combo->lineEdit()->setAccessibleDescription(description);
         }
     }
 }

@@ -15,20 +15,22 @@
 #include <QShortcutEvent>
 #include <QTextEdit>
 #include <QVariant>
+#include <span>
 
 #include "app/error_box.h"
+#include "study/design.h"
 #include "ui/main_window.h"
 #include "ui/text_area.h"
 
 namespace ui {
 namespace {
 
-// The property under which each menu item carries its shortcut.
-constexpr const char kShortcutProperty[] = "karteva.shortcut";
+using study::design::Control;
+using study::design::Kind;
 
-// The controls that Tab passes over, in Tab order after the stops.
-constexpr const char* kSkippedControls[] = {"Button6", "Button1",   "BitBtn1",
-                                            "ComboBox1", "BitBtn2", "Button3"};
+std::span<const Control> MainWindowRows() {
+    return study::design::ControlsOf(study::design::Window::Form1);
+}
 
 constexpr Qt::KeyboardModifiers kModifierMask =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -80,8 +82,10 @@ void Press(QAbstractButton* button) {
     }
 }
 
-QKeySequence ShortcutOf(const QAction& a) {
-    return a.property(kShortcutProperty).value<QKeySequence>();
+bool IsKey(const char* portable, QKeyCombination key) {
+    if (portable == nullptr) return false;
+    const QKeySequence seq = QKeySequence::fromString(QLatin1String(portable), QKeySequence::PortableText);
+    return seq.count() == 1 && seq[0] == key;
 }
 
 struct MenuMatch {
@@ -89,20 +93,34 @@ struct MenuMatch {
     bool runs = false;
 };
 
-// Depth first, in menu order: each item before the items under it.
-MenuMatch Search(const QWidget& menu, QKeyCombination key, bool enabledAbove) {
-    for (QAction* a : menu.actions()) {
-        if (a == nullptr || a->isSeparator()) continue;
-        const QKeySequence seq = ShortcutOf(*a);
-        if (seq.count() == 1 && seq[0] == key) {
-            return {a, enabledAbove && a->isEnabled()};
+// The menu items of the design in menu order (menu-bar order, items top to
+// bottom): the first whose shortcut is the key. It runs when it and every
+// menu above it are enabled.
+MenuMatch Search(const QWidget& window, QKeyCombination key) {
+    for (const Control& row : MainWindowRows()) {
+        if (row.kind != Kind::MenuItem || !IsKey(row.shortcut, key)) continue;
+        auto* item = window.findChild<QAction*>(QLatin1String(row.name));
+        if (item == nullptr) continue;
+        bool enabled = item->isEnabled();
+        for (const Control* above = study::design::Find(row.window, row.parent ? row.parent : "");
+             above != nullptr && above->kind == Kind::Menu;
+             above = study::design::Find(row.window, above->parent ? above->parent : "")) {
+            const auto* menu = window.findChild<QMenu*>(QLatin1String(above->name));
+            enabled = enabled && menu != nullptr && menu->isEnabled() && menu->menuAction()->isEnabled();
         }
-        if (const QMenu* sub = a->menu()) {
-            const MenuMatch m = Search(*sub, key, enabledAbove && a->isEnabled() && sub->isEnabled());
-            if (m.item != nullptr) return m;
-        }
+        return {item, enabled};
     }
     return {};
+}
+
+// The button of the main window that the key presses by the design, if any.
+QAbstractButton* ButtonFor(const QWidget& window, QKeyCombination key) {
+    for (const Control& row : MainWindowRows()) {
+        if (row.kind == Kind::Button && IsKey(row.runs, key)) {
+            return window.findChild<QAbstractButton*>(QLatin1String(row.name));
+        }
+    }
+    return nullptr;
 }
 
 QKeyCombination CombinationOf(const QKeyEvent& key) {
@@ -136,9 +154,7 @@ void KeyDispatcher::Install() {
 
 QAction* KeyDispatcher::FindMenuShortcut(const QKeyEvent& key) const {
     if (!window_ || IsModifierKey(key.key())) return nullptr;
-    const QMenuBar* bar = window_->MainMenu1();
-    if (bar == nullptr) return nullptr;
-    return Search(*bar, CombinationOf(key), true).item;
+    return Search(*window_, CombinationOf(key)).item;
 }
 
 bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
@@ -182,27 +198,27 @@ bool KeyDispatcher::KeyboardTaken() const {
 bool KeyDispatcher::HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOverride) {
     if (IsModifierKey(key.key()) || KeyboardTaken()) return false;
 
-    const QMenuBar* bar = window_->MainMenu1();
-    if (bar != nullptr) {
-        const MenuMatch match = Search(*bar, CombinationOf(key), true);
-        if (match.item != nullptr) {
-            key.accept();
-            if (!shortcutOverride && match.runs) match.item->trigger();
-            return true;
-        }
+    const MenuMatch match = Search(*window_, CombinationOf(key));
+    if (match.item != nullptr) {
+        key.accept();
+        if (!shortcutOverride && match.runs) match.item->trigger();
+        return true;
     }
 
     if (receiver->window() != window_.data()) return false;
-    const Qt::KeyboardModifiers mods = key.modifiers() & kModifierMask;
-    const bool altQ = key.key() == Qt::Key_Q && (mods & ~Qt::ShiftModifier) == Qt::AltModifier;
+    // A button's key (Alt+Q, with or without Shift) presses it.
+    const Qt::KeyboardModifiers mods = key.modifiers() & kModifierMask & ~Qt::ShiftModifier;
+    QAbstractButton* pressed = (mods & Qt::AltModifier)
+        ? ButtonFor(*window_, QKeyCombination(mods, static_cast<Qt::Key>(key.key())))
+        : nullptr;
     if (shortcutOverride) {
-        if (!altQ) return false;
+        if (pressed == nullptr) return false;
         key.accept();
         return true;
     }
-    if (altQ) {
+    if (pressed != nullptr) {
         key.accept();
-        Press(window_->SakujoButton());
+        Press(pressed);
         return true;
     }
     return HandleMainWindowKey(receiver, key);
@@ -291,11 +307,8 @@ bool KeyDispatcher::MoveAmongSiblings(QWidget* button, bool forward) {
 QList<QWidget*> KeyDispatcher::TabOrder() const {
     QList<QWidget*> order;
     if (!window_) return order;
-    for (QWidget* w : window_->TabStops()) {
-        if (w != nullptr && !order.contains(w)) order << w;
-    }
-    for (const char* name : kSkippedControls) {
-        QWidget* w = window_->findChild<QWidget*>(QLatin1String(name));
+    for (const Control* row : study::design::TabOrder(study::design::Window::Form1)) {
+        QWidget* w = window_->findChild<QWidget*>(QLatin1String(row->name));
         if (w != nullptr && !order.contains(w)) order << w;
     }
     return order;

@@ -4,8 +4,8 @@
 // Qt's own shortcut system cannot give the main window's rules: two actions
 // with one shortcut are ambiguous there and neither fires, and a focused text
 // box takes Ctrl+A, Ctrl+C and Ctrl+X for itself. So no menu item registers
-// a Qt shortcut; the items carry their keys as the property
-// "karteva.shortcut" and this filter matches them.
+// a Qt shortcut; this filter matches the shortcuts of the window's design
+// table (study/design.h).
 #pragma once
 
 #include <QList>
@@ -24,13 +24,14 @@ class Form1Window;
 
 // Rules, each key taken by the first that applies:
 //  1. In every window, while no modal dialog, message box or open menu has
-//     the keyboard: the menu tree of the main window searched in menu order
-//     (menu-bar order, items top to bottom, each item before the items under
-//     it); the first item whose shortcut matches the key with its Ctrl, Shift
+//     the keyboard: the menu items of the main window's design searched in
+//     menu order (menu-bar order, items top to bottom); the first item whose
+//     shortcut matches the key with its Ctrl, Shift
 //     and Alt state is taken. Its click runs when it and every menu above it
 //     are enabled; either way the key is used up.
 //  Then, in the main window only:
-//  2. Alt+Q presses `Sakujo` while it is enabled (Alt+F, Alt+E and Alt+P are
+//  2. A button's key in the design (Alt+Q, with or without Shift, for
+//     `Sakujo`) presses it while it is enabled (Alt+F, Alt+E and Alt+P are
 //     left to the menu bar, which opens the menus).
 //  3. Q alone (or with Shift) on a focused button presses `Sakujo` if it is
 //     enabled; in a text box Q is typed.

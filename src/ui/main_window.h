@@ -47,11 +47,10 @@ public:
     app::FormCommands& Commands();
 
     // The menu bar `MainMenu1`. Each item's QAction has the object name of
-    // the design and, where it has one, its shortcut as the property
-    // "karteva.shortcut" (a QKeySequence); no Qt shortcut is registered.
+    // the design and shows its shortcut after its caption; no Qt shortcut is
+    // registered (the key dispatcher matches the design's shortcuts).
     QMenuBar* MainMenu1() const;
-    // The Tab stops in order (Yomikomi, Susumeru, Button2, Miru, Sakujo,
-    // Hozon, Memo1, Memo2, Memo3).
+    // The Tab stops in the design's order.
     QList<QWidget*> TabStops() const;
     // `Susumeru`, the default button of the window.
     QPushButton* DefaultButton() const;

@@ -171,7 +171,7 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
             [this](int position, int removed, int added) {
                 OnContentsChange(position, removed, added);
             });
-    SetFont(font);
+    SetBoxFont(font);
 }
 
 int MemoBox::WrapWidth() const {
@@ -187,7 +187,7 @@ void MemoBox::changeEvent(QEvent* e) {
     TextArea::changeEvent(e);
 }
 
-void MemoBox::SetFont(const study::FontSpec& f) {
+void MemoBox::SetBoxFont(const study::FontSpec& f) {
     Programmatic change(*this);
     font_ = f;
     setFont(ToQFont(f));

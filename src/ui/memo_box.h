@@ -15,24 +15,23 @@ namespace ui {
 
 class PitchedLayout;
 
-class MemoBox : public TextArea, public study::IBox {
+// The study logic reaches a box through BoxControl, below.
+class MemoBox : public TextArea {
 public:
     MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent);
 
-    // deck::ILineBox. Lines are the displayed lines, wrapped ones included.
-    void AppendLine(const std::string& line) override;
-    int LineCount() const override;
-    std::string Line(int i) const override;
+    // Lines are the displayed lines, wrapped ones included.
+    void AppendLine(const std::string& line);
+    int LineCount() const;
+    std::string Line(int i) const;
 
-    // study::IBox
-    bool Enabled() const override { return isEnabled(); }
-    void SetFocus() override { setFocus(Qt::OtherFocusReason); }
-    std::string Text() const override;
-    void SetText(const std::string& s) override;
-    bool Visible() const override { return !isHidden(); }
-    void SetVisible(bool v) override { setVisible(v); }
-    study::FontSpec Font() const override { return font_; }
-    void SetFont(const study::FontSpec& f) override;
+    // The whole text as code-page-932 bytes with CR LF between lines.
+    std::string Text() const;
+    void SetText(const std::string& s);
+    // The box's font as the study logic knows it; setting it sets the
+    // widget's font and text colour.
+    const study::FontSpec& BoxFont() const { return font_; }
+    void SetBoxFont(const study::FontSpec& f);
 
     // The width the text wraps at, in pixels.
     int WrapWidth() const;
@@ -64,6 +63,27 @@ private:
     mutable std::vector<DisplayLine> lines_;
     mutable bool linesValid_ = false;
     mutable int linesWidth_ = -1;
+};
+
+// A box as the study logic reaches it.
+class BoxControl final : public study::IBox {
+public:
+    explicit BoxControl(MemoBox* box) : box_(box) {}
+
+    void AppendLine(const std::string& line) override { box_->AppendLine(line); }
+    int LineCount() const override { return box_->LineCount(); }
+    std::string Line(int i) const override { return box_->Line(i); }
+    bool Enabled() const override { return box_->isEnabled(); }
+    void SetFocus() override { box_->setFocus(Qt::OtherFocusReason); }
+    std::string Text() const override { return box_->Text(); }
+    void SetText(const std::string& s) override { box_->SetText(s); }
+    bool Visible() const override { return !box_->isHidden(); }
+    void SetVisible(bool v) override { box_->setVisible(v); }
+    study::FontSpec Font() const override { return box_->BoxFont(); }
+    void SetFont(const study::FontSpec& f) override { box_->SetBoxFont(f); }
+
+private:
+    MemoBox* box_;
 };
 
 }  // namespace ui

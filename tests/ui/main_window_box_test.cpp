@@ -137,7 +137,7 @@ TEST_F(BoxTest, JapaneseWrapsBetweenCharacters) {
     std::string joined;
     for (int i = 0; i < n; ++i) joined += box->Line(i);
     EXPECT_EQ(joined, line);
-    EXPECT_EQ(deck::JoinBox(*box).size(), line.size() + static_cast<std::size_t>(n - 1));
+    EXPECT_EQ(deck::JoinBox(ui::BoxControl(box)).size(), line.size() + static_cast<std::size_t>(n - 1));
 }
 
 TEST_F(BoxTest, AHiddenBoxCountsAtItsOwnWidth) {
@@ -152,9 +152,9 @@ TEST_F(BoxTest, AHiddenBoxCountsAtItsOwnWidth) {
 
     // Hidden again, with a larger font: the count follows the font.
     box->hide();
-    study::FontSpec big = box->Font();
+    study::FontSpec big = box->BoxFont();
     big.height = 32;
-    box->SetFont(big);
+    box->SetBoxFont(big);
     box->SetText(line);
     const int hiddenBig = box->LineCount();
     EXPECT_GT(hiddenBig, hidden);
@@ -245,8 +245,8 @@ TEST_F(BoxTest, FontAndColourAreTheBoxsOwn) {
     f.pitch = study::Pitch::Variable;
     f.color = 0x123456;
     f.charset = study::kCharsetDefault;
-    box->SetFont(f);
-    EXPECT_EQ(box->Font(), f);
+    box->SetBoxFont(f);
+    EXPECT_EQ(box->BoxFont(), f);
     EXPECT_EQ(box->font().pixelSize(), 27);
     EXPECT_TRUE(box->font().bold());
     EXPECT_TRUE(box->font().italic());
@@ -258,7 +258,7 @@ TEST_F(BoxTest, FontAndColourAreTheBoxsOwn) {
     // A font change keeps the bytes of the lines.
     box->SetText(kAlike);
     f.height = 12;
-    box->SetFont(f);
+    box->SetBoxFont(f);
     EXPECT_EQ(box->Text(), kAlike);
 }
 

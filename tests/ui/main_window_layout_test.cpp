@@ -18,7 +18,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,62 +30,59 @@
 #include "ui/memo_box.h"
 #include "ui/pictures.h"
 #include "ui/qt_controls.h"
+#include "ui/fonts.h"
+#include "study/design.h"
 
 namespace main_window_test {
 namespace {
 
 using testing_support::Sj;
 
-const QColor kMaroon(128, 0, 0), kRed(255, 0, 0), kGreen(0, 128, 0), kNavy(0, 0, 128),
-    kOlive(128, 128, 0), kTeal(0, 128, 128);
+const QColor kMaroon(128, 0, 0), kOlive(128, 128, 0);
 
-enum class Focus { None, Stop, Skipped };
+using study::design::Kind;
+using study::design::Tab;
 
-struct Control {
-    const char* name;
-    const char* parent;  // "" for the window's client area
-    QRect rect;
-    const char* text;  // as shown (the boxes: their lines, "\n" between)
-    int pixels;
-    bool bold;
-    bool italic;
-    QColor colour;
-    bool enabled;
-    Focus focus;
-    const char* hint;
-};
-
-// Labels take their design size at least and widen to fit their text.
-bool IsLabel(const char* name) {
-    const std::string n = name;
-    return n == "Label4" || n == "nmon" || n == "kmon" || n == "zmon";
+std::span<const study::design::Control> Rows() {
+    return study::design::ControlsOf(study::design::Window::Form1);
 }
 
-const Control kControls[] = {
-    {"Panel1", "", {4, 1, 436, 91}, "", 12, false, false, kMaroon, true, Focus::None, ""},
-    {"Memo1", "Panel1", {4, 3, 428, 85}, "  Karteva  Ver 1.04", 21, true, false, kGreen, true, Focus::Stop, ""},
-    {"Panel2", "", {4, 95, 436, 91}, "", 12, false, false, kMaroon, true, Focus::None, ""},
-    {"Memo2", "Panel2", {4, 4, 429, 84}, "  Box2\n\n\n\n", 16, false, false, kMaroon, true, Focus::Stop, ""},
-    {"Panel3", "", {4, 188, 436, 91}, "", 12, false, false, kMaroon, true, Focus::None, ""},
-    {"Memo3", "Panel3", {4, 3, 429, 85}, "  Box3\n\n", 16, false, false, kNavy, true, Focus::Stop, ""},
-    {"Label4", "", {450, 4, 51, 15}, "第   問", 15, true, false, kNavy, true, Focus::None, ""},
-    {"nmon", "", {451, 25, 28, 15}, "000", 15, true, false, kRed, true, Focus::None, ""},
-    {"kmon", "", {451, 45, 28, 15}, "000", 15, true, false, kGreen, true, Focus::None, ""},
-    {"zmon", "", {451, 64, 28, 15}, "000", 15, true, false, kOlive, true, Focus::None, ""},
-    {"ComboBox1", "", {454, 95, 65, 20}, "5", 12, false, false, kMaroon, true, Focus::Skipped, "タイマー秒数設定"},
-    {"BitBtn2", "", {447, 120, 75, 26}, "Timer", 12, false, false, kMaroon, false, Focus::Skipped, "自動表示タイマー"},
-    {"Button6", "", {447, 150, 75, 26}, "英和／和英", 12, false, false, kMaroon, true, Focus::Skipped, "英和・和英の切替えをします。"},
-    {"Button1", "", {447, 180, 75, 26}, "表示切替", 12, false, false, kMaroon, true, Focus::Skipped, ""},
-    {"Miru", "", {447, 209, 75, 26}, "正解表示", 12, false, false, kMaroon, true, Focus::Stop, "正解を見ますか。"},
-    {"Button2", "", {447, 239, 75, 26}, "解説表示", 12, false, false, kMaroon, true, Focus::Stop, ""},
-    {"BitBtn1", "", {4, 281, 80, 30}, "閉じる", 12, false, false, kMaroon, true, Focus::Skipped, ""},
-    {"Hozon", "", {86, 281, 80, 30}, "保存", 12, false, false, kMaroon, true, Focus::Stop, "記憶完了の操作をしたら、終了前に必ず保存。"},
-    {"Yomikomi", "", {167, 281, 80, 30}, "読込", 12, false, false, kMaroon, true, Focus::Stop, "最初に、問題ファイルを読み込んで下さい"},
-    {"Button3", "", {249, 281, 80, 30}, "<<", 12, false, false, kMaroon, false, Focus::Skipped, ""},
-    {"Sakujo", "", {331, 281, 94, 30}, "記憶完了(&Q)", 12, false, false, kMaroon, false, Focus::Stop, ""},
-    {"Susumeru", "", {427, 281, 94, 30}, ">>", 19, true, false, kGreen, false, Focus::Stop, "次へ進みます。"},
-    {"Panel4", "", {4, 315, 518, 21}, "Karteva", 12, true, true, kTeal, true, Focus::None, ""},
+bool IsWidget(Kind k) {
+    return k != Kind::Window && k != Kind::MenuBar && k != Kind::Menu && k != Kind::MenuItem &&
+           k != Kind::Separator;
+}
+
+// What start-up (with no user.txt) changes of the design: the greeting in
+// Memo1, and the timer button off until a deck is loaded.
+struct AfterStartUp {
+    const char* name;
+    const char* text;
+    bool enabled;
 };
+const AfterStartUp kStartUpChanges[] = {
+    {"Memo1", "  Karteva  Ver 1.04", true},
+    {"BitBtn2", "Timer", false},
+};
+
+// The text a control shows after start-up.
+QString Shown(const study::design::Control& row) {
+    for (const AfterStartUp& c : kStartUpChanges) {
+        if (std::string_view(c.name) == row.name) return QString::fromUtf8(c.text);
+    }
+    return QString::fromUtf8(row.text);
+}
+
+bool EnabledAfterStartUp(const study::design::Control& row) {
+    for (const AfterStartUp& c : kStartUpChanges) {
+        if (std::string_view(c.name) == row.name) return c.enabled;
+    }
+    return row.enabled;
+}
+
+QColor ColourOf(const study::design::Control& row) {
+    if (row.colour != study::design::kInherit) return ui::ToQColor(row.colour);
+    return ui::ToQColor(study::design::Row(row.window, "Form1").colour);
+}
 
 QString TextOf(QWidget* w) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
@@ -103,38 +102,50 @@ QPalette::ColorRole TextRole(QWidget* w) {
 using MainWindowLayout = WindowTest;
 
 TEST_F(MainWindowLayout, EveryControlAsDesigned) {
-    for (const Control& c : kControls) {
+    int checked = 0;
+    for (const study::design::Control& c : Rows()) {
+        if (!IsWidget(c.kind)) continue;
         SCOPED_TRACE(c.name);
+        ++checked;
         QWidget* w = Find(c.name);
         ASSERT_NE(w, nullptr);
-        QWidget* parent = *c.parent ? Find(c.parent) : Window().centralWidget();
+        QWidget* parent = c.parent != nullptr ? Find(c.parent) : Window().centralWidget();
         EXPECT_EQ(w->parentWidget(), parent);
-        if (IsLabel(c.name)) {
-            EXPECT_EQ(w->pos(), c.rect.topLeft());
-            EXPECT_GE(w->width(), c.rect.width());
-            EXPECT_GE(w->height(), c.rect.height());
+        const QRect rect(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+        if (c.kind == Kind::Counter || c.kind == Kind::Label) {
+            // Labels take their design size at least and widen to fit their text.
+            EXPECT_EQ(w->pos(), rect.topLeft());
+            EXPECT_GE(w->width(), rect.width());
+            EXPECT_GE(w->height(), rect.height());
             EXPECT_LE(w->fontMetrics().horizontalAdvance(TextOf(w)), w->width());
         } else {
-            EXPECT_EQ(w->geometry(), c.rect);
+            EXPECT_EQ(w->geometry(), rect);
         }
-        EXPECT_EQ(TextOf(w), QString::fromUtf8(c.text));
+        EXPECT_EQ(TextOf(w), Shown(c));
 
         const QFont f = w->font();
         EXPECT_EQ(f.family(), QStringLiteral("ＭＳ Ｐゴシック"));
         EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("IPAPGothic")) << "the substitute face";
-        EXPECT_EQ(f.pixelSize(), c.pixels);
-        EXPECT_EQ(f.bold(), c.bold);
-        EXPECT_EQ(f.italic(), c.italic);
-        EXPECT_EQ(w->palette().color(QPalette::Active, TextRole(w)), c.colour);
+        const int pixels = c.font.pixels > 0 ? c.font.pixels : 12;
+        EXPECT_EQ(f.pixelSize(), pixels);
+        EXPECT_EQ(f.bold(), c.font.bold);
+        EXPECT_EQ(f.italic(), c.font.italic);
+        EXPECT_EQ(w->palette().color(QPalette::Active, TextRole(w)), ColourOf(c));
 
-        EXPECT_EQ(w->isEnabled(), c.enabled);
+        EXPECT_EQ(w->isEnabled(), EnabledAfterStartUp(c));
         EXPECT_TRUE(w->isVisibleTo(&Window()));
-        switch (c.focus) {
-            case Focus::None: EXPECT_EQ(w->focusPolicy(), Qt::NoFocus); break;
-            case Focus::Stop: EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus); break;
-            case Focus::Skipped: EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus); break;
+        switch (c.tab) {
+            case Tab::None: EXPECT_EQ(w->focusPolicy(), Qt::NoFocus); break;
+            case Tab::Stop: EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus); break;
+            case Tab::Skipped: EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus); break;
         }
-        EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(w->toolTip(), c.hint != nullptr ? QString::fromUtf8(c.hint) : QString());
+    }
+    EXPECT_GT(checked, 0);
+    // And no control of the client area that the design does not have.
+    for (QWidget* w : Window().centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_NE(study::design::Find(study::design::Window::Form1, w->objectName().toStdString()), nullptr)
+            << w->objectName().toStdString();
     }
 }
 
@@ -210,76 +221,38 @@ TEST_F(MainWindowLayout, TheSecondsBox) {
     EXPECT_EQ(Window().Form().Ctl().ComboBox1->Text(), "3");
 }
 
-struct Item {
-    const char* name;
-    const char* caption;  // as the item shows it, shortcut after a tab
-    QKeySequence key;
-    bool enabled;
-};
-struct MenuCase {
-    const char* name;
-    const char* caption;
-    std::vector<Item> items;
-};
-
-QKeySequence Ctrl(Qt::Key k) { return QKeySequence(Qt::CTRL | k); }
-
 TEST_F(MainWindowLayout, TheMenuTree) {
-    const MenuCase menus[] = {
-        {"File1", "ファイル (&F)",
-         {{"Open1", "&Load\tCtrl+L", Ctrl(Qt::Key_L), true},
-          {"K2", "&Save\tCtrl+S", Ctrl(Qt::Key_S), true},
-          {"N1", "", {}, true},
-          {"Exit1", "終了\tCtrl+X", Ctrl(Qt::Key_X), true}}},
-        {"edit", "編集 (&E)",
-         {{"K3", "&Edit\tCtrl+E", Ctrl(Qt::Key_E), true},
-          {"Add1", "&Add\tCtrl+A", Ctrl(Qt::Key_A), true},
-          {"Change1", "&Change\tCtrl+C", Ctrl(Qt::Key_C), true}}},
-        {"K13", "操 作 (&P) ",
-         {{"Modoru", "戻る\tCtrl+R", Ctrl(Qt::Key_R), false},
-          {"K12", "進む\tCtrl+D", Ctrl(Qt::Key_D), true},
-          {"K8", "表示切替\tCtrl+A", Ctrl(Qt::Key_A), true},
-          {"K4", "英和／和英切替え\tCtrl+W", Ctrl(Qt::Key_W), true},
-          {"K5", "問題の最初へ\tCtrl+G", Ctrl(Qt::Key_G), true},
-          {"N2", "タイマー始動", {}, false},
-          {"N3", "タイマー解除", {}, false},
-          {"N4", "ランダム表示", {}, true}}},
-        {"K9", "フォント",
-         {{"K10", "ボックス １", {}, true},
-          {"K11", "ボックス ２", {}, true},
-          {"K1", "ボックス ３", {}, true}}},
-        {"K6", "お知らせ", {{"K7", "バージョン情報", {}, true}}},
-    };
     QMenuBar* bar = Window().MainMenu1();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar, Window().menuBar());
-    const QList<QAction*> tops = bar->actions();
-    ASSERT_EQ(tops.size(), 5);
-    for (int m = 0; m < 5; ++m) {
-        const MenuCase& mc = menus[m];
-        SCOPED_TRACE(mc.name);
-        QAction* top = tops[m];
-        EXPECT_EQ(top->objectName(), QLatin1String(mc.name));
-        EXPECT_EQ(top->text(), QString::fromUtf8(mc.caption));
-        EXPECT_TRUE(top->isEnabled());
+    // The menus and their items, in the design's order.
+    QList<QAction*> built;
+    for (QAction* top : bar->actions()) {
+        built << top;
         ASSERT_NE(top->menu(), nullptr);
-        const QList<QAction*> items = top->menu()->actions();
-        ASSERT_EQ(items.size(), static_cast<qsizetype>(mc.items.size()));
-        for (std::size_t i = 0; i < mc.items.size(); ++i) {
-            const Item& it = mc.items[i];
-            QAction* a = items[static_cast<qsizetype>(i)];
-            SCOPED_TRACE(it.name);
-            EXPECT_EQ(a->objectName(), QLatin1String(it.name));
-            EXPECT_EQ(a->isSeparator(), std::string(it.name) == "N1");
-            if (!a->isSeparator()) {
-                EXPECT_EQ(a->text(), QString::fromUtf8(it.caption));
-            }
-            EXPECT_EQ(a->property("karteva.shortcut").value<QKeySequence>(), it.key);
-            EXPECT_TRUE(a->shortcut().isEmpty()) << "no Qt shortcut is registered";
-            EXPECT_EQ(a->isEnabled(), it.enabled);
-            EXPECT_FALSE(a->isChecked());
-        }
+        built << top->menu()->actions();
     }
+    qsizetype at = 0;
+    for (const study::design::Control& c : Rows()) {
+        if (c.kind != Kind::Menu && c.kind != Kind::MenuItem && c.kind != Kind::Separator) continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(at, built.size());
+        QAction* a = built[at++];
+        EXPECT_EQ(a->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(a->isSeparator(), c.kind == Kind::Separator);
+        if (c.kind == Kind::MenuItem) {
+            // The shortcut shown after a tab; no Qt shortcut is registered.
+            QString caption = QString::fromUtf8(c.text);
+            if (c.shortcut != nullptr) caption += QLatin1Char('\t') + QLatin1String(c.shortcut);
+            EXPECT_EQ(a->text(), caption);
+            EXPECT_TRUE(a->shortcut().isEmpty());
+        } else if (c.kind == Kind::Menu) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(a->isEnabled(), c.enabled);
+        EXPECT_FALSE(a->isChecked());
+    }
+    EXPECT_EQ(at, built.size()) << "no item the design does not have";
 }
 
 TEST_F(MainWindowLayout, LabelsWidenToTheRightToFitTheirText) {

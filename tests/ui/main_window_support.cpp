@@ -113,7 +113,7 @@ void WindowTest::LoadDeck(const std::string& name, const std::string& bytes) {
     Find<QAbstractButton>("Yomikomi")->click();
 }
 
-study::IBox& Box(QPlainTextEdit* memo) {
+ui::MemoBox& Box(QPlainTextEdit* memo) {
     auto* box = dynamic_cast<ui::MemoBox*>(memo);
     if (box == nullptr) throw std::logic_error("not a box");
     return *box;

@@ -15,6 +15,7 @@
 #include "app/commands.h"
 #include "study/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/memo_box.h"
 
 class QPlainTextEdit;
 
@@ -104,7 +105,7 @@ public:
 };
 
 // The box as the study logic sees it.
-study::IBox& Box(QPlainTextEdit* memo);
+ui::MemoBox& Box(QPlainTextEdit* memo);
 
 // A deck file's bytes from its lines (CR LF after each).
 std::string DeckBytes(const std::vector<std::string>& lines);

@@ -22,6 +22,7 @@
 #include "study/controls.h"
 #include "study/font.h"
 #include "study/form1.h"
+#include "ui/memo_box.h"
 #include "ui/main_window.h"
 #include "program/program.h"
 #include "ui/qt_dialogs.h"
@@ -176,7 +177,7 @@ TEST_F(TicksWhileWaiting, SaveWritesTheDeckAndShowsItsPath) {
 TEST_F(TicksWhileWaiting, TheChosenFontGoesToItsBox) {
     LoadAndRun(first);
     const study::FontSpec box1Before =
-        dynamic_cast<study::IBox*>(s->Control("Memo1"))->Font();
+        dynamic_cast<ui::MemoBox*>(s->Control("Memo1"))->BoxFont();
     study::FontSpec chosen = app::DefaultDialogFont();
     chosen.height = 30;
     chosen.color = 0x0000FF;
@@ -185,8 +186,8 @@ TEST_F(TicksWhileWaiting, TheChosenFontGoesToItsBox) {
         return std::optional<study::FontSpec>(chosen);
     });
     Window().MainMenu1()->findChild<QAction*>(QStringLiteral("K11"))->trigger();
-    EXPECT_EQ(dynamic_cast<study::IBox*>(s->Control("Memo2"))->Font(), chosen);
-    EXPECT_EQ(dynamic_cast<study::IBox*>(s->Control("Memo1"))->Font(), box1Before);
+    EXPECT_EQ(dynamic_cast<ui::MemoBox*>(s->Control("Memo2"))->BoxFont(), chosen);
+    EXPECT_EQ(dynamic_cast<ui::MemoBox*>(s->Control("Memo1"))->BoxFont(), box1Before);
     EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("a2"));
 }
 
