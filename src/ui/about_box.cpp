@@ -17,6 +17,7 @@
 #include "app/error_box.h"
 #include "deck/errors.h"
 #include "deck/string_list.h"
+#include "study/design.h"
 #include "study/font.h"
 #include "ui/fonts.h"
 #include "ui/text_area.h"
@@ -37,55 +38,34 @@ constexpr const char kNoUserTxt[] =
 constexpr const char kMemoTooLarge[] =
     "\x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xAA \xD2\xD3 \x82\xCC\x90\xA7"
     "\x8C\xC0\x82\xF0\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD";
-// The text area's text in the design, until FormCreate replaces it.
-constexpr const char kMemoDesignText[] = "Memo1";
 }  // namespace text
 
-// The box's look. Positions are those of a screen of 96 pixels per inch,
-// font sizes character heights in pixels.
-struct Place {
-    int left, top, width, height;
-};
+using study::design::Control;
 
-constexpr int kClientWidth = 335;
-constexpr int kClientHeight = 257;
-constexpr int kDialogFontPixels = 12;
+// The box's look, from the design table. Positions are those of a screen of
+// 96 pixels per inch, font sizes character heights in pixels.
+const Control& Row(std::string_view name) {
+    return study::design::Row(study::design::Window::AboutBox, name);
+}
 
-constexpr Place kPanel1{8, 8, 321, 219};
-constexpr Place kProgramIcon{8, 8, 32, 32};
-constexpr Place kProductName{91, 8, 128, 13};
-constexpr Place kVersion{115, 24, 71, 13};
-constexpr Place kCopyright{56, 39, 139, 13};
-constexpr Place kURLLabel1{59, 56, 213, 12};
-constexpr Place kMemo1{7, 73, 306, 138};
-constexpr Place kOKButton{123, 232, 75, 22};
+QFont FontOf(const Control& row) {
+    return WindowFaceFont(row.font.pixels, row.font.bold, row.font.italic);
+}
 
-constexpr std::uint32_t kProductNameColor = study::color::kGreen;
-constexpr std::uint32_t kVersionColor = study::color::kNavy;
-constexpr std::uint32_t kCopyrightColor = study::color::kBlack;
-constexpr std::uint32_t kURLLabel1Color = study::color::kMaroon;
-constexpr std::uint32_t kMemo1Color = study::color::kBlack;
-
-void PlaceAt(QWidget* w, const Place& p) { w->setGeometry(p.left, p.top, p.width, p.height); }
-
-void SetTextColor(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, role, ToQColor(rgb));
-    p.setColor(QPalette::Inactive, role, ToQColor(rgb));
-    w->setPalette(p);
+void PlaceAt(QWidget* w, const Control& row) {
+    w->setObjectName(QLatin1String(row.name));
+    w->setGeometry(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
 }
 
 // A one-line label at its place, as wide and high as its text.
-void SetUpLabel(QLabel* label, const char* name, const QString& caption, const Place& place,
-                const QFont& font, std::uint32_t color) {
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    SetTextColor(label, QPalette::WindowText, color);
+void SetUpLabel(QLabel* label, const Control& row) {
+    label->setFont(FontOf(row));
+    SetTextColour(label, QPalette::WindowText, row.colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
-    label->setText(caption);
-    PlaceAt(label, place);
+    label->setText(QString::fromUtf8(row.text));
+    PlaceAt(label, row);
     label->resize(label->sizeHint());
 }
 
@@ -168,12 +148,12 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
       d_(std::make_unique<Impl>(messages, userTxtFolder, mainWindow)) {
     InstallFaceSubstitutes();
 
-    setObjectName(QStringLiteral("AboutBox"));
-    // ﾊﾞｰｼﾞｮﾝ情報 (half-width katakana)
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    const Control& design = Row("AboutBox");
+    setObjectName(QLatin1String(design.name));
+    setWindowTitle(QString::fromUtf8(design.text));
     setWindowIcon(ApplicationIcon());
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(WindowFaceFont(kDialogFontPixels));
+    setFixedSize(design.rect.width, design.rect.height);
+    setFont(FontOf(design));
     setSizeGripEnabled(false);
     // An open About box never keeps the program alive once the main window
     // has closed.
@@ -181,40 +161,34 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
 
     auto* panel = new QFrame(this);
     d_->Panel1 = panel;
-    panel->setObjectName(QStringLiteral("Panel1"));
     // One pixel lowered outside, one pixel raised inside.
     panel->setFrameShape(QFrame::Box);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setLineWidth(1);
     panel->setMidLineWidth(0);
-    PlaceAt(panel, kPanel1);
+    PlaceAt(panel, Row("Panel1"));
 
     d_->ProgramIcon = new QLabel(panel);
-    d_->ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     d_->ProgramIcon->setScaledContents(true);
     d_->ProgramIcon->setPixmap(QPixmap(QLatin1String(about::kIconResource)));
-    PlaceAt(d_->ProgramIcon, kProgramIcon);
+    PlaceAt(d_->ProgramIcon, Row("ProgramIcon"));
 
     d_->ProductName = new QLabel(panel);
-    SetUpLabel(d_->ProductName, "ProductName", QStringLiteral("☆Karteva"), kProductName,
-               WindowFaceFont(13, true), kProductNameColor);
+    SetUpLabel(d_->ProductName, Row("ProductName"));
     d_->Version = new QLabel(panel);
-    SetUpLabel(d_->Version, "Version", QStringLiteral("Version 1.04"), kVersion,
-               WindowFaceFont(13), kVersionColor);
+    SetUpLabel(d_->Version, Row("Version"));
     d_->Copyright = new QLabel(panel);
-    SetUpLabel(d_->Copyright, "Copyright", QString::fromUtf8(about::kCopyrightNotice), kCopyright,
-               WindowFaceFont(13, false, true), kCopyrightColor);
+    SetUpLabel(d_->Copyright, Row("Copyright"));
 
     d_->URLLabel1 = new TURLLabel(panel);
-    SetUpLabel(d_->URLLabel1, "URLLabel1", QString::fromUtf8(about::kWebAddress), kURLLabel1,
-               WindowFaceFont(12), kURLLabel1Color);
+    SetUpLabel(d_->URLLabel1, Row("URLLabel1"));
     d_->URLLabel1->SetExecutable(true);
 
     d_->Memo1 = new TextArea(panel);
     TextArea* memo = d_->Memo1;
-    memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setFont(WindowFaceFont(12));
-    SetTextColor(memo, QPalette::Text, kMemo1Color);
+    const Control& memoDesign = Row("Memo1");
+    memo->setFont(FontOf(memoDesign));
+    SetTextColour(memo, QPalette::Text, memoDesign.colour);
     memo->setFrameShape(QFrame::StyledPanel);
     memo->setFrameShadow(QFrame::Sunken);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -223,13 +197,12 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
     memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Tab leaves the text area for OKButton.
     memo->setTabChangesFocus(true);
-    memo->setPlainText(QLatin1String(text::kMemoDesignText));
-    PlaceAt(memo, kMemo1);
+    memo->setPlainText(QString::fromUtf8(memoDesign.text));
+    PlaceAt(memo, memoDesign);
 
-    d_->OKButton = new QPushButton(QStringLiteral("OK"), this);
-    d_->OKButton->setObjectName(QStringLiteral("OKButton"));
+    d_->OKButton = new QPushButton(QString::fromUtf8(Row("OKButton").text), this);
     d_->OKButton->setDefault(true);
-    PlaceAt(d_->OKButton, kOKButton);
+    PlaceAt(d_->OKButton, Row("OKButton"));
     connect(d_->OKButton, &QPushButton::clicked, this,
             [this] { app::Guarded(d_->messages, [this] { OKButtonClick(); }); });
 

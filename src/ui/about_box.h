@@ -17,11 +17,6 @@ namespace ui {
 // The program's own settings shown in the box.
 namespace about {
 
-// The notice of the `Copyright` label.
-inline constexpr const char kCopyrightNotice[] = "Copyright (C) 2026 Karteva developers";
-// The web address that `URLLabel1` shows and opens (a reserved example
-// domain until the program has a page of its own).
-inline constexpr const char kWebAddress[] = "https://karteva.example/";
 // The application icon, a resource of the program.
 inline constexpr const char kIconResource[] = ":/karteva/icons/karteva.png";
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QWidget>
 
 #include "ui/text_bridge.h"
 
@@ -79,6 +80,13 @@ QFont WindowFaceFont(int pixels, bool bold, bool italic) {
     font.bold = bold;
     font.italic = italic;
     return ToQFont(font);
+}
+
+void SetTextColour(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, role, ToQColor(rgb));
+    pal.setColor(QPalette::Inactive, role, ToQColor(rgb));
+    w->setPalette(pal);
 }
 
 }  // namespace ui

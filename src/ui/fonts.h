@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <cstdint>
 
 #include "study/font.h"
@@ -24,6 +25,10 @@ void UseProportionalFaceForDesktopText();
 // 0xRRGGBB as a QColor, and back.
 QColor ToQColor(std::uint32_t rgb);
 std::uint32_t ToRgb(const QColor& c);
+
+// The text colour of `w` for `role` in its enabled states (the disabled look
+// stays the style's grey).
+void SetTextColour(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb);
 
 // The face, height (character height in pixels), pitch and style of `font`.
 // Colour and character set have no place in a QFont.

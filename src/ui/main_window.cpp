@@ -47,15 +47,6 @@ QRect RectOf(const Control& row) {
     return QRect(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
 }
 
-// Text colour of a control in its enabled states (the disabled look stays
-// the style's grey).
-void SetTextColour(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, role, ToQColor(rgb));
-    pal.setColor(QPalette::Inactive, role, ToQColor(rgb));
-    w->setPalette(pal);
-}
-
 // The row's own font and text colour, where it has them.
 void ApplyLook(QWidget* w, const Control& row, QPalette::ColorRole role) {
     if (row.font.pixels > 0) w->setFont(WindowFaceFont(row.font.pixels, row.font.bold, row.font.italic));

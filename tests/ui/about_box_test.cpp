@@ -22,6 +22,7 @@
 #include "deck/codec.h"
 #include "deck/errors.h"
 #include "support/sjis.h"
+#include "study/design.h"
 #include "ui/about_box.h"
 #include "ui/url_label.h"
 
@@ -125,8 +126,8 @@ TEST_F(AboutBox, LabelsShowTheirTextsInTheirFontsAndFitIt) {
     const Row rows[] = {
         {"ProductName", {91, 8}, U("☆Karteva"), 13, true, false, QColor(0, 128, 0)},
         {"Version", {115, 24}, U("Version 1.04"), 13, false, false, QColor(0, 0, 128)},
-        {"Copyright", {56, 39}, U(ui::about::kCopyrightNotice), 13, false, true, QColor(0, 0, 0)},
-        {"URLLabel1", {59, 56}, U(ui::about::kWebAddress), 12, false, false, QColor(128, 0, 0)},
+        {"Copyright", {56, 39}, U(study::design::Row(study::design::Window::AboutBox, "Copyright").text), 13, false, true, QColor(0, 0, 0)},
+        {"URLLabel1", {59, 56}, U(study::design::Row(study::design::Window::AboutBox, "URLLabel1").text), 12, false, false, QColor(128, 0, 0)},
     };
     QFrame* panel = Child<QFrame>(b, "Panel1");
     ASSERT_NE(panel, nullptr);

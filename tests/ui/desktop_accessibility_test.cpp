@@ -15,6 +15,7 @@
 
 #include "desktop_support.h"
 #include "keys_support.h"
+#include "study/design.h"
 #include "ui/about_box.h"
 #include "ui/accessibility.h"
 #include "ui/main_window.h"
@@ -69,8 +70,8 @@ const Expected kAboutBox[] = {
     {"ProgramIcon", QAccessible::Graphic, "Karteva のアイコン"},
     {"ProductName", QAccessible::StaticText, "☆Karteva"},
     {"Version", QAccessible::StaticText, "Version 1.04"},
-    {"Copyright", QAccessible::StaticText, ui::about::kCopyrightNotice},
-    {"URLLabel1", QAccessible::Link, ui::about::kWebAddress},
+    {"Copyright", QAccessible::StaticText, study::design::Row(study::design::Window::AboutBox, "Copyright").text},
+    {"URLLabel1", QAccessible::Link, study::design::Row(study::design::Window::AboutBox, "URLLabel1").text},
     {"Memo1", QAccessible::EditableText, "user.txt の内容"},
     {"OKButton", QAccessible::Button, "OK"},
 };
