@@ -1,7 +1,8 @@
 // Reading and writing deck files.
 //
-// Load reads the whole file into one buffer, which the list keeps: the lines
-// are entries of an index into it, found by one pass of the line cutter.
+// Load reads the file's text (up to its first NUL) into one buffer, which
+// the list keeps: the lines are entries of an index into it, found by one
+// pass of the line cutter.
 // Everything that can fail (reading, the room for the index) comes before
 // the old lines are let go, and they go before the index is filled, so that
 // a second Load holds the old deck and the new file's bytes at most.
@@ -146,30 +147,50 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-// At most `maxBytes` bytes of the file from its start, followed by `padding`
-// NUL bytes. The buffer is the size the file had when it was opened; a file
-// that grew since is read on into a larger one.
-FileBytes ReadAll(const ReadHandle& file, std::size_t maxBytes, std::size_t padding) {
-    std::size_t room = std::min(file.SizeHint(), maxBytes);
+// How much ReadAll asks the file for at once, and the most room it takes
+// before the file has shown that it holds more bytes (a file may be far
+// longer than its text: a hole after a NUL reads as NUL bytes).
+constexpr std::size_t kReadPiece = std::size_t{4} << 20;
+constexpr std::size_t kFirstRoom = std::size_t{256} << 20;
+
+// The bytes at `data` moved into a buffer of `room` bytes.
+std::unique_ptr<char[]> Moved(const char* data, std::size_t size, std::size_t room) {
+    auto moved = std::make_unique_for_overwrite<char[]>(room);
+    std::memcpy(moved.get(), data, size);
+    return moved;
+}
+
+// At most `maxBytes` bytes of the file from its start, or with `toFirstNul`
+// the bytes before its first NUL (and nothing after it read), followed by
+// `padding` NUL bytes. The room is the size the file had when it was
+// opened; a file that grew since is read on into a larger one.
+FileBytes ReadAll(const ReadHandle& file, std::size_t maxBytes, std::size_t padding, bool toFirstNul) {
+    std::size_t room = std::min({file.SizeHint(), maxBytes, kFirstRoom});
     FileBytes bytes{std::make_unique_for_overwrite<char[]>(room + padding), 0};
     while (bytes.size < maxBytes) {
-        if (bytes.size == room) {
-            // Whether the file goes on, without copying the buffer when it does not.
+        char* at = bytes.data.get() + bytes.size;
+        std::size_t got = 0;
+        if (bytes.size < room) {
+            got = file.ReadAt(at, std::min(kReadPiece, room - bytes.size), bytes.size);
+            if (got == 0) break;
+        } else {
+            // Whether the file goes on, without moving the bytes when it does not.
             char probe[4096];
-            const std::size_t more = file.ReadAt(probe, std::min(sizeof probe, maxBytes - room), room);
-            if (more == 0) break;
-            room += std::max(more, std::min(std::max(kChunk, room / 2), maxBytes - room));
-            auto larger = std::make_unique_for_overwrite<char[]>(room + padding);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            std::memcpy(larger.get() + bytes.size, probe, more);
-            bytes.data = std::move(larger);
-            bytes.size += more;
-            continue;
+            got = file.ReadAt(probe, std::min(sizeof probe, maxBytes - room), room);
+            if (got == 0) break;
+            room += std::max(got, std::min(std::max(kReadPiece, room / 2), maxBytes - room));
+            bytes.data = Moved(bytes.data.get(), bytes.size, room + padding);
+            at = bytes.data.get() + bytes.size;
+            std::memcpy(at, probe, got);
         }
-        const std::size_t got = file.ReadAt(bytes.data.get() + bytes.size, room - bytes.size, bytes.size);
-        if (got == 0) break;
+        if (const void* nul = toFirstNul ? std::memchr(at, '\0', got) : nullptr) {
+            bytes.size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data.get());
+            break;
+        }
         bytes.size += got;
     }
+    // Text that ended much before the room did keeps no more room than it needs.
+    if (bytes.size < room / 2) bytes.data = Moved(bytes.data.get(), bytes.size, bytes.size + padding);
     std::memset(bytes.data.get() + bytes.size, 0, padding);
     return bytes;
 }
@@ -252,12 +273,13 @@ std::string TStringList::FileText() const {
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     const ReadHandle file(path);
-    const FileBytes bytes = ReadAll(file, maxBytes, 0);
+    const FileBytes bytes = ReadAll(file, maxBytes, 0, /*toFirstNul=*/false);
     return std::string(bytes.data.get(), bytes.size);
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-    FileBytes bytes = ReadAll(ReadHandle(path), std::string::npos, detail::kScanPadding);
+    // A NUL ends the text: the bytes after it are not read.
+    FileBytes bytes = ReadAll(ReadHandle(path), std::string::npos, detail::kScanPadding, /*toFirstNul=*/true);
     // Count() is an int: a file of more lines is no deck this list can hold.
     const std::size_t bound = LineBound(bytes.data.get(), bytes.size);
     if (bound > static_cast<std::size_t>(INT_MAX)) {

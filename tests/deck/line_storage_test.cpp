@@ -2,6 +2,8 @@
 // where each line starts, edited lines held apart. Every edit on a loaded
 // list must give the lines a plain vector of strings gives, and a save the
 // bytes of those lines, whatever mix of loaded and edited lines it holds.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -413,6 +415,18 @@ TEST(LineStorage, FailedLoadLeavesALoadedAndEditedListAsItWas) {
     WriteBytes(dir.File("next.dat"), "n\r\n");
     list.LoadFromFile(dir.File("next.dat"));
     EXPECT_EQ(list.Lines(), Lines{"n"});
+}
+
+// A NUL ends the text and nothing after it is read: a file a terabyte long
+// whose text ends at a NUL, the rest a hole, loads at once.
+TEST(LineStorage, TextEndingAtANulBeforeAHoleLoadsWithoutTheRest) {
+    TempDir dir;
+    const std::string path = dir.File("sparse.dat");
+    WriteBytes(path, "title\r\n1\r\nlast"s + '\0' + "never read");
+    if (::truncate(path.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no sparse files here";
+    TStringList list;
+    list.LoadFromFile(path);
+    EXPECT_EQ(list.Lines(), (Lines{"title", "1", "last"}));
 }
 
 // ------------------------------------------------------------ the index

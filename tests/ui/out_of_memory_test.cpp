@@ -26,7 +26,7 @@ TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
     ScratchFolder folder;
     const std::vector<std::string> lines = {"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""};
     const std::string small = folder.Write("unit1.dat", DeckBytes(lines));
-    // 100,000 cards: the list of its lines alone takes 9.6 MB in one piece.
+    // 100,000 cards: the file's bytes alone take 1.3 MB in one piece.
     std::string bytes = "Big\r\n100000\r\n12\r\n";
     for (int i = 1; i <= 100000; ++i) bytes += "q" + std::to_string(i) + "\r\na\r\n\r\n";
     const std::string big = folder.Write("big.dat", bytes);
@@ -45,7 +45,7 @@ TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
     script.answers.push_back(QMessageBox::Ok);
     const std::size_t refusedBefore = FailingAllocations::Refused();
     {
-        FailingAllocations memory(std::size_t{4} << 20);
+        FailingAllocations memory(std::size_t{1} << 20);
         click("Yomikomi");
     }
     ASSERT_GT(FailingAllocations::Refused(), refusedBefore) << "the load did not run out of memory";
