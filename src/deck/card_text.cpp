@@ -1,5 +1,7 @@
 #include "deck/card_text.h"
 
+#include <vector>
+
 namespace deck {
 
 void SplitToBox(const std::string& field, ILineBox& box, const LeadBytes& lead) {
@@ -7,18 +9,21 @@ void SplitToBox(const std::string& field, ILineBox& box, const LeadBytes& lead) 
     // next byte with it, so a "|" that is a trail byte is never looked at as a
     // separator. This gives the same result as counting the lead bytes before
     // each "|", in one pass.
+    const std::string_view text(field);
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     std::size_t i = 0;
-    while (i < field.size()) {
-        auto b = static_cast<unsigned char>(field[i]);
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
         if (b == '|') {
-            box.AppendLine(field.substr(start, i - start));
+            lines.push_back(text.substr(start, i - start));
             start = ++i;
         } else {
-            i += (lead.IsLead(b) && i + 1 < field.size()) ? 2 : 1;
+            i += (lead.IsLead(b) && i + 1 < text.size()) ? 2 : 1;
         }
     }
-    box.AppendLine(field.substr(start));
+    lines.push_back(text.substr(start));
+    box.AppendLines(lines);
 }
 
 std::string JoinBox(const ILineBox& box) {

@@ -50,14 +50,24 @@ PlainBox::PlainBox(std::string name, FocusTracker* focus, const deck::LeadBytes&
     : name_(std::move(name)), focus_(focus), lead_(lead) {}
 
 void PlainBox::AppendLine(const std::string& line) {
-    const bool atLineStart =
-        text_.empty() || std::string_view(text_).ends_with(kCrLf);
-    if (atLineStart) {
-        text_ += line;
-        text_ += kCrLf;
-    } else {
-        text_ += kCrLf;
-        text_ += line;
+    const std::string_view one[] = {line};
+    AppendLines(one);
+}
+
+void PlainBox::AppendLines(std::span<const std::string_view> lines) {
+    std::size_t size = text_.size();
+    for (std::string_view line : lines) size += line.size() + kCrLf.size();
+    text_.reserve(size);
+    for (std::string_view line : lines) {
+        const bool atLineStart =
+            text_.empty() || std::string_view(text_).ends_with(kCrLf);
+        if (atLineStart) {
+            text_ += line;
+            text_ += kCrLf;
+        } else {
+            text_ += kCrLf;
+            text_ += line;
+        }
     }
     Invalidate();
 }

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,8 @@ public:
     // Appends `line` + CR LF, or CR LF + `line` when the last line holds text
     // without a final break.
     void AppendLine(const std::string& line) override;
+    // Each line appended as AppendLine appends it.
+    void AppendLines(std::span<const std::string_view> lines) override;
     int LineCount() const override;
     // At most deck::kMaxLineRead bytes of displayed line i; empty when there
     // is no line i.

@@ -79,6 +79,31 @@ std::vector<std::string> SplitLines(const std::string& s) {
     return lines;
 }
 
+// The block's bytes when it still holds the text they were given as; null
+// otherwise (typed over, or never given any).
+const OriginalBytes* OriginalOf(const QTextBlock& block, const QString& text) {
+    const auto* original = static_cast<const OriginalBytes*>(block.userData());
+    return original != nullptr && original->text == text ? original : nullptr;
+}
+
+// The bytes of units [start, start + length) of a block's `text`, whose
+// original bytes are `original` (see OriginalOf).
+std::string BytesOf(const QString& text, const OriginalBytes* original, int start, int length) {
+    if (original != nullptr) {
+        if (start == 0 && length == text.size()) return original->bytes;
+        if (!original->byteAt.empty()) {
+            const int from = original->byteAt[static_cast<std::size_t>(start)];
+            const int to = original->byteAt[static_cast<std::size_t>(start + length)];
+            return original->bytes.substr(static_cast<std::size_t>(from),
+                                          static_cast<std::size_t>(to - from));
+        }
+    }
+    // What the user typed: a line separator that got in some other way (an
+    // input method) is a line break, as everywhere in the box.
+    return ToCp932(
+        TextArea::AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
+
 }  // namespace
 
 // Lays the lines out at a fixed pitch, when one is set, instead of the
@@ -202,7 +227,10 @@ void MemoBox::SetBoxFont(const study::FontSpec& f) {
 }
 
 void MemoBox::Remember(QTextBlock block, const std::string& bytes) {
-    QString text = FromCp932(bytes);
+    Remember(block, bytes, FromCp932(bytes));
+}
+
+void MemoBox::Remember(QTextBlock block, const std::string& bytes, QString text) {
     if (block.text() != text) {
         block.setUserData(nullptr);
         return;
@@ -243,25 +271,74 @@ void MemoBox::SetText(const std::string& s) {
 }
 
 void MemoBox::AppendLine(const std::string& line) {
+    const std::string_view one[] = {line};
+    AppendLines(one);
+}
+
+void MemoBox::AppendLines(std::span<const std::string_view> lines) {
+    if (lines.empty()) return;
     Programmatic change(*this);
     // The caret stays where it was (at the start of a box being filled), so
     // the box goes on showing its first lines.
     const QTextCursor caret = textCursor();
     const int anchor = caret.anchor(), position = caret.position();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // The text is empty or ends with a line break: the line goes into the
-    // empty last line and a break follows it. Otherwise a break comes first.
-    const bool atLineStart = document()->lastBlock().text().isEmpty();
-    if (!atLineStart) cursor.insertBlock();
-    const std::vector<std::string> pieces = SplitLines(line);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (k > 0) cursor.insertBlock();
-        cursor.insertText(FromCp932(pieces[k]));
-        Remember(cursor.block(), pieces[k]);
+    QTextDocument* doc = document();
+
+    // The text added at the end and the bytes of the blocks it leaves, from
+    // the present last block on. For each line: the text is empty or ends
+    // with a line break, and the line goes into the empty last line with a
+    // break after it; otherwise a break comes first.
+    struct Given {
+        std::string bytes;
+        QString text;
+        bool given = false;
+    };
+    std::vector<Given> blocks(1);
+    QString added;
+    bool lastHasText = !doc->lastBlock().text().isEmpty();
+    for (std::string_view line : lines) {
+        const bool atLineStart = !lastHasText;
+        if (!atLineStart) {
+            added += QLatin1Char('\n');
+            blocks.emplace_back();
+        }
+        const std::vector<std::string> pieces = SplitLines(std::string(line));
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (k > 0) {
+                added += QLatin1Char('\n');
+                blocks.emplace_back();
+            }
+            const QString text = FromCp932(pieces[k]);
+            added += text;
+            Given& block = blocks.back();
+            block.bytes += pieces[k];
+            block.text += text;
+            block.given = true;
+        }
+        if (atLineStart) {
+            added += QLatin1Char('\n');
+            blocks.emplace_back();
+        }
+        // After a break the last line is empty; after a line put after a
+        // break it holds that line's last piece.
+        lastHasText = !atLineStart && !blocks.back().text.isEmpty();
     }
-    if (atLineStart) cursor.insertBlock();
-    QTextCursor restored(document());
+
+    const int first = doc->blockCount() - 1;
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    // One change of the document: the editor and its layout hear of it once.
+    cursor.beginEditBlock();
+    cursor.insertText(added);
+    cursor.endEditBlock();
+    QTextBlock block = doc->findBlockByNumber(first);
+    for (Given& given : blocks) {
+        if (!block.isValid()) break;
+        if (given.given) Remember(block, given.bytes, std::move(given.text));
+        block = block.next();
+    }
+
+    QTextCursor restored(doc);
     restored.setPosition(anchor);
     restored.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(restored);
@@ -269,19 +346,7 @@ void MemoBox::AppendLine(const std::string& line) {
 
 std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) const {
     const QString text = block.text();
-    const auto* original = static_cast<const OriginalBytes*>(block.userData());
-    if (original != nullptr && original->text == text) {
-        if (start == 0 && length == text.size()) return original->bytes;
-        if (!original->byteAt.empty()) {
-            const int from = original->byteAt[static_cast<std::size_t>(start)];
-            const int to = original->byteAt[static_cast<std::size_t>(start + length)];
-            return original->bytes.substr(static_cast<std::size_t>(from),
-                                          static_cast<std::size_t>(to - from));
-        }
-    }
-    // What the user typed: a line separator that got in some other way (an
-    // input method) is a line break, as everywhere in the box.
-    return ToCp932(AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    return BytesOf(text, OriginalOf(block, text), start, length);
 }
 
 std::string MemoBox::Text() const {
@@ -293,7 +358,7 @@ std::string MemoBox::Text() const {
     return out;
 }
 
-const std::vector<MemoBox::DisplayLine>& MemoBox::DisplayLines() const {
+const std::vector<std::string>& MemoBox::DisplayLines() const {
     if (!linesValid_ || linesWidth_ != WrapWidth()) BuildDisplayLines();
     return lines_;
 }
@@ -328,6 +393,12 @@ void MemoBox::BuildDisplayLines() const {
             if (readingLength == 0 || at <= readingAt) return at;
             return at < readingAt + readingLength ? readingAt : at - readingLength;
         };
+        const OriginalBytes* original = OriginalOf(block, text);
+        auto add = [&](int start, int length) {
+            std::string bytes = BytesOf(text, original, start, length);
+            if (bytes.size() > deck::kMaxLineRead) bytes.resize(deck::kMaxLineRead);
+            lines_.push_back(std::move(bytes));
+        };
         const std::size_t before = lines_.size();
         const int n = tl->lineCount();
         for (int k = 0; k < n; ++k) {
@@ -340,9 +411,9 @@ void MemoBox::BuildDisplayLines() const {
                 if (last == QChar::LineSeparator || last == QChar::ParagraphSeparator) --end;
             }
             if (end == start && l.textLength() > 0) continue;
-            lines_.push_back({block.blockNumber(), start, end - start});
+            add(start, end - start);
         }
-        if (lines_.size() == before) lines_.push_back({block.blockNumber(), 0, 0});
+        if (lines_.size() == before) add(0, 0);
     }
     // The empty line after a final break (or of an empty box) is no line.
     if (doc->lastBlock().text().isEmpty() && !lines_.empty()) lines_.pop_back();
@@ -353,12 +424,9 @@ void MemoBox::BuildDisplayLines() const {
 int MemoBox::LineCount() const { return static_cast<int>(DisplayLines().size()); }
 
 std::string MemoBox::Line(int i) const {
-    const std::vector<DisplayLine>& lines = DisplayLines();
+    const std::vector<std::string>& lines = DisplayLines();
     if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return {};
-    const DisplayLine& l = lines[static_cast<std::size_t>(i)];
-    std::string bytes = BlockBytes(document()->findBlockByNumber(l.block), l.start, l.length);
-    if (bytes.size() > deck::kMaxLineRead) bytes.resize(deck::kMaxLineRead);
-    return bytes;
+    return lines[static_cast<std::size_t>(i)];
 }
 
 }  // namespace ui

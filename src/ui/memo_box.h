@@ -2,7 +2,9 @@
 // scroll bars, word-wrapped at its width, holding code-page-932 lines.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "study/controls.h"
@@ -22,6 +24,9 @@ public:
 
     // Lines are the displayed lines, wrapped ones included.
     void AppendLine(const std::string& line);
+    // Appends the lines in one step, with the text, lines and bytes that
+    // AppendLine gives each of them in turn.
+    void AppendLines(std::span<const std::string_view> lines);
     int LineCount() const;
     std::string Line(int i) const;
 
@@ -43,24 +48,21 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // One displayed line: a piece of a text block (a line of the text).
-    struct DisplayLine {
-        int block;
-        int start;   // in UTF-16 units of the block's text
-        int length;
-    };
     class Programmatic;
 
-    const std::vector<DisplayLine>& DisplayLines() const;
+    // The displayed lines' bytes (at most deck::kMaxLineRead of each), read
+    // from the layout once per change of the text, the font or the width.
+    const std::vector<std::string>& DisplayLines() const;
     void BuildDisplayLines() const;
     std::string BlockBytes(const QTextBlock& block, int start, int length) const;
     void Remember(QTextBlock block, const std::string& bytes);
+    void Remember(QTextBlock block, const std::string& bytes, QString text);
     void OnContentsChange(int position, int removed, int added);
 
     study::FontSpec font_;
     PitchedLayout* layout_ = nullptr;
     bool programmatic_ = false;
-    mutable std::vector<DisplayLine> lines_;
+    mutable std::vector<std::string> lines_;
     mutable bool linesValid_ = false;
     mutable int linesWidth_ = -1;
 };
@@ -71,6 +73,9 @@ public:
     explicit BoxControl(MemoBox* box) : box_(box) {}
 
     void AppendLine(const std::string& line) override { box_->AppendLine(line); }
+    void AppendLines(std::span<const std::string_view> lines) override {
+        box_->AppendLines(lines);
+    }
     int LineCount() const override { return box_->LineCount(); }
     std::string Line(int i) const override { return box_->Line(i); }
     bool Enabled() const override { return box_->isEnabled(); }
