@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "study/texts.h"
+
 namespace study {
 
 // Colours as 0xRRGGBB.
@@ -40,7 +42,7 @@ struct FontSpec {
 };
 
 // "ＭＳ Ｐゴシック", the face of every font of the main window.
-inline constexpr const char kDefaultFace[] = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";
+inline constexpr const auto& kDefaultFace = text::kDefaultFace;
 
 // A size in points as a character height in pixels at 96 pixels per inch,
 // to the nearest whole pixel.

@@ -22,23 +22,12 @@
 #include "ui/fonts.h"
 #include "ui/text_area.h"
 #include "ui/text_bridge.h"
+#include "ui/texts.h"
 #include "ui/url_label.h"
 
 namespace ui {
 namespace {
 
-namespace text {
-// The text area's line when there is no user.txt:
-// 「user.txt」 を削除しちゃったね。
-constexpr const char kNoUserTxt[] =
-    "\x81uuser.txt\x81v \x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xBF\x82\xE1\x82\xC1\x82\xBD\x82\xCB"
-    "\x81" "B";
-// user.txt is larger than the text area takes:
-// 文字列の大きさが ﾒﾓ の制限を越えました
-constexpr const char kMemoTooLarge[] =
-    "\x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xAA \xD2\xD3 \x82\xCC\x90\xA7"
-    "\x8C\xC0\x82\xF0\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD";
-}  // namespace text
 
 using study::design::Control;
 

@@ -1,7 +1,7 @@
 // Every code-page-932 text of the program, beside the UTF-8 it must be: the
-// headers write the bytes as escapes (the source is UTF-8), and this table
-// is where those bytes are checked against the readable text, so that a
-// header's comment and its bytes cannot drift apart unnoticed.
+// build makes each layer's texts.h from its UTF-8 table (texts.def) with
+// texts_gen, and this table checks the bytes it made, escapes and split
+// literals included, against the readable text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "app/texts.h"
 #include "deck/texts.h"
 #include "study/texts.h"
+#include "ui/texts.h"
 #include "support/sjis.h"
 
 namespace {
@@ -27,6 +28,7 @@ const TextCase kTexts[] = {
     KARTEVA_TEXT(deck::text::kFileCreateError, "ﾌｧｲﾙ %s を作成できません"),
     KARTEVA_TEXT(deck::text::kWriteError, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"),
 
+    KARTEVA_TEXT(study::text::kDefaultFace, "ＭＳ Ｐゴシック"),
     KARTEVA_TEXT(study::text::kNumberPrefix, "第 "),
     KARTEVA_TEXT(study::text::kNumberSuffix, " 問"),
     KARTEVA_TEXT(study::text::kUnlearnedPrefix, "未修 "),
@@ -52,6 +54,9 @@ const TextCase kTexts[] = {
     KARTEVA_TEXT(app::text::kRetryCaption, "ok"),
     KARTEVA_TEXT(app::text::kUnknownError, "予期しないエラーが発生しました"),
     KARTEVA_TEXT(app::text::kOutOfMemory, "ﾒﾓﾘが不足しています"),
+
+    KARTEVA_TEXT(ui::text::kNoUserTxt, "「user.txt」 を削除しちゃったね。"),
+    KARTEVA_TEXT(ui::text::kMemoTooLarge, "文字列の大きさが ﾒﾓ の制限を越えました"),
 };
 
 #undef KARTEVA_TEXT
