@@ -19,9 +19,9 @@
 #include <new>
 #include <utility>
 
-#include "deck/atomic_file.h"
+#include "deck/detail/atomic_file.h"
 #include "deck/errors.h"
-#include "deck/line_cutter.h"
+#include "deck/detail/line_cutter.h"
 #include "deck/string_list.h"
 
 namespace deck {

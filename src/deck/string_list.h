@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "deck/line_index.h"
-#include "deck/line_scan.h"
+#include "deck/detail/line_index.h"
+#include "deck/detail/line_scan.h"
 
 namespace deck {
 

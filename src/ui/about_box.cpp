@@ -20,10 +20,10 @@
 #include "study/design.h"
 #include "study/font.h"
 #include "ui/fonts.h"
-#include "ui/text_area.h"
+#include "ui/detail/text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/texts.h"
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 namespace ui {
 namespace {

@@ -20,7 +20,7 @@
 #include "app/error_box.h"
 #include "study/design.h"
 #include "ui/main_window.h"
-#include "ui/text_area.h"
+#include "ui/detail/text_area.h"
 
 namespace ui {
 namespace {

@@ -23,11 +23,11 @@
 #include "study/design.h"
 #include "ui/about_box.h"
 #include "ui/fonts.h"
-#include "ui/memo_box.h"
-#include "ui/pictures.h"
-#include "ui/qt_controls.h"
+#include "ui/detail/memo_box.h"
+#include "ui/detail/pictures.h"
+#include "ui/detail/qt_controls.h"
 #include "ui/text_bridge.h"
-#include "ui/tooltips.h"
+#include "ui/detail/tooltips.h"
 
 namespace ui {
 namespace {

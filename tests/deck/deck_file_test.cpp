@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "deck/atomic_file.h"
+#include "deck/detail/atomic_file.h"
 #include "deck/errors.h"
-#include "deck/line_cutter.h"
+#include "deck/detail/line_cutter.h"
 #include "deck/string_list.h"
 #include "files.h"
 #include "support/sjis.h"

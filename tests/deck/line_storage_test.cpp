@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "deck/errors.h"
-#include "deck/line_index.h"
+#include "deck/detail/line_index.h"
 #include "deck/string_list.h"
 #include "files.h"
 

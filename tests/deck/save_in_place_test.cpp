@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "deck/atomic_file.h"
+#include "deck/detail/atomic_file.h"
 #include "deck/errors.h"
 #include "deck/string_list.h"
 #include "files.h"

@@ -24,7 +24,7 @@
 #include "support/sjis.h"
 #include "study/design.h"
 #include "ui/about_box.h"
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 namespace {
 

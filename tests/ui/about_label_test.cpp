@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "about_support.h"
-#include "ui/hand_cursor.h"
-#include "ui/url_label.h"
+#include "ui/detail/hand_cursor.h"
+#include "ui/detail/url_label.h"
 
 namespace {
 

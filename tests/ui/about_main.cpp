@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 int main(int argc, char** argv) {
     // Also when the tests are listed, which happens without the test

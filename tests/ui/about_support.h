@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "study/dialogs.h"
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 class QWidget;
 

@@ -12,7 +12,7 @@
 #include "deck/card_text.h"
 #include "study/controls.h"
 #include "study/plain_controls.h"
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 
 namespace main_window_test {
 namespace {

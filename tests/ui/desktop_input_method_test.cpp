@@ -22,7 +22,7 @@
 #include "support/sjis.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 #include "ui/text_bridge.h"
 
 namespace desktop_test {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "program/program.h"
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 int main(int argc, char** argv) {
     // Also when CTest lists the tests, which it does without their

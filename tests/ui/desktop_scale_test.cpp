@@ -24,7 +24,7 @@
 #include "keys_support.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
-#include "ui/pictures.h"
+#include "ui/detail/pictures.h"
 
 namespace desktop_test {
 namespace {

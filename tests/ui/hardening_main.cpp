@@ -10,7 +10,7 @@
 
 #include "hardening_support.h"
 #include "program/program.h"
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 int main(int argc, char** argv) {
     hardening::EnterPrivateMounts();

@@ -18,7 +18,7 @@
 #include "deck/codec.h"
 #include "main_window_support.h"
 #include "support/sjis.h"
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 
 namespace main_window_test {
 namespace {

@@ -28,7 +28,7 @@
 #include "main_window_support.h"
 #include "support/sjis.h"
 #include "ui/about_box.h"
-#include "ui/qt_controls.h"
+#include "ui/detail/qt_controls.h"
 
 namespace main_window_test {
 namespace {

@@ -27,9 +27,9 @@
 
 #include "main_window_support.h"
 #include "support/sjis.h"
-#include "ui/memo_box.h"
-#include "ui/pictures.h"
-#include "ui/qt_controls.h"
+#include "ui/detail/memo_box.h"
+#include "ui/detail/pictures.h"
+#include "ui/detail/qt_controls.h"
 #include "ui/fonts.h"
 #include "study/design.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 
 namespace main_window_test {
 

@@ -15,7 +15,7 @@
 #include "app/commands.h"
 #include "study/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 
 class QPlainTextEdit;
 

@@ -22,7 +22,7 @@
 #include "study/controls.h"
 #include "study/font.h"
 #include "study/form1.h"
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 #include "ui/main_window.h"
 #include "program/program.h"
 #include "ui/qt_dialogs.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/hand_cursor.h"
+#include "ui/detail/hand_cursor.h"
 
 class QEnterEvent;
 class QEvent;

@@ -1,4 +1,4 @@
-#include "ui/text_area.h"
+#include "ui/detail/text_area.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "ui/tooltips.h"
+#include "ui/detail/tooltips.h"
 
 #include <QApplication>
 #include <QCursor>

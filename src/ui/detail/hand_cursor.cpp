@@ -1,4 +1,4 @@
-#include "ui/hand_cursor.h"
+#include "ui/detail/hand_cursor.h"
 
 #include <QCoreApplication>
 #include <array>

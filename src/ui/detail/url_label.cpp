@@ -1,4 +1,4 @@
-#include "ui/url_label.h"
+#include "ui/detail/url_label.h"
 
 #include <QCursor>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "deck/atomic_file.h"
+#include "deck/detail/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "deck/line_index.h"
+#include "deck/detail/line_index.h"
 
 #include <algorithm>
 #include <cstring>

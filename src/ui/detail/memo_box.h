@@ -9,7 +9,7 @@
 
 #include "study/controls.h"
 #include "study/font.h"
-#include "ui/text_area.h"
+#include "ui/detail/text_area.h"
 
 class QTextBlock;
 

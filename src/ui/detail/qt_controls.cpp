@@ -1,4 +1,4 @@
-#include "ui/qt_controls.h"
+#include "ui/detail/qt_controls.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ui/memo_box.h"
+#include "ui/detail/memo_box.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "deck/line_scan.h"
+#include "deck/detail/line_scan.h"
 
 namespace deck::detail {
 

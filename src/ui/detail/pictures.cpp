@@ -1,4 +1,4 @@
-#include "ui/pictures.h"
+#include "ui/detail/pictures.h"
 
 #include <QPixmap>
 #include <array>
