@@ -12,27 +12,12 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/temp_folder.h"
 #include <vector>
 
 namespace deck_test {
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    // Names of the entries in the folder, sorted.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testing_support::TempFolder;
 
 // Names of the entries in `folder`, sorted.
 std::vector<std::string> EntriesOf(const std::string& folder);

@@ -25,25 +25,6 @@
 
 namespace keys_test {
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "karteva-keys-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
-    const std::string path = File(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
-    return path;
-}
-
 std::string DeckBytes(const std::vector<std::string>& utf8Lines) {
     std::string bytes;
     for (const std::string& line : utf8Lines) bytes += testing_support::Sj(line) + "\r\n";

@@ -3,6 +3,8 @@
 // way to act on a modal dialog once its nested event loop runs.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -24,21 +26,7 @@
 namespace keys_test {
 
 // A fresh folder, removed with its contents at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path() const { return path_.string(); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    // Writes `bytes` to `name` and returns its full path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchFolder = testing_support::TempFolder;
 
 // Deck lines given as UTF-8, written in code page 932 with CR LF.
 std::string DeckBytes(const std::vector<std::string>& utf8Lines);

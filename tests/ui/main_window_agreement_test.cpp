@@ -123,13 +123,13 @@ protected:
     void RunOnBoth(const std::vector<Step>& steps, const std::string& deck = "") {
         Build();
         ShowWindow();
-        PlainWindow plain(scratch.Folder());
+        PlainWindow plain(scratch.Path().string());
         EXPECT_EQ(Real(), Plain(plain)) << "after start-up";
         EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "start-up's error boxes";
         for (const Step& step : steps) {
             if (!deck.empty()) {
-                openDialog.replies.push_back(scratch.Path(deck));
-                plain.openDialog.replies.push_back(scratch.Path(deck));
+                openDialog.replies.push_back(scratch.File(deck));
+                plain.openDialog.replies.push_back(scratch.File(deck));
             }
             fontDialog.replies.push_back(ChosenFont());
             plain.fontDialog.replies.push_back(ChosenFont());

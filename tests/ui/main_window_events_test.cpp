@@ -66,7 +66,7 @@ public:
     QPlainTextEdit* Memo(const char* name) { return Find<QPlainTextEdit>(name); }
 
     void MakeAboutBox() {
-        about = std::make_unique<ui::TAboutBox>(messages, scratch.Folder(), &Window());
+        about = std::make_unique<ui::TAboutBox>(messages, scratch.Path().string(), &Window());
         Window().SetAboutBox(about.get());
     }
     // Before the window goes: the box is its child.
@@ -106,7 +106,7 @@ struct WiringCase {
 
 TEST_F(MainWindowEvents, EveryClickReachesItsHandler) {
     using T = MainWindowEvents;
-    const std::string deckPath = scratch.Path("five.dat");
+    const std::string deckPath = scratch.File("five.dat");
     const std::vector<WiringCase> cases = {
         {"Yomikomi", true, nullptr,
          [&](T& t) { EXPECT_EQ(t.openDialog.offered.back(), deckPath); }},
@@ -190,7 +190,7 @@ TEST_F(MainWindowEvents, LoadThenNextShowsCardOne) {
     EXPECT_EQ(Caption("Memo1"), "  Karteva  Ver 1.04");
     LoadDeck("five.dat", FiveCards());
     EXPECT_EQ(Window().windowTitle(),
-              QStringLiteral("☆Tavrin☆  - ") + QString::fromStdString(scratch.Path("five.dat")));
+              QStringLiteral("☆Tavrin☆  - ") + QString::fromStdString(scratch.File("five.dat")));
     EXPECT_EQ(Find<ui::StatusPanel>("Panel4")->text(), QStringLiteral("Test deck"));
     EXPECT_TRUE(Find("Susumeru")->isEnabled());
     EXPECT_EQ(Caption("Memo1"), "Test deck\r\n");
@@ -232,7 +232,7 @@ TEST_F(MainWindowEvents, ChangeOnAnUneditedCardStoresItByteForByte) {
     messages.answers.push_back(Answer::Yes);
     Trigger("Change1");
     ASSERT_EQ(LastBoxCaption(), Sj("変 更"));
-    saveDialog.replies.push_back(scratch.Path("saved.dat"));
+    saveDialog.replies.push_back(scratch.File("saved.dat"));
     Click("Hozon");
     EXPECT_EQ(scratch.Read("saved.dat"), deck);
 

@@ -13,28 +13,6 @@
 
 namespace main_window_test {
 
-Scratch::Scratch() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("karteva_main_window_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-}
-
-Scratch::~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void Scratch::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string Scratch::Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 study::Answer ScriptedMessages::Confirm(const std::string& text, const std::string& caption) {
     boxes.push_back({"confirm", text, caption});
     if (answers.empty()) return study::Answer::Cancel;
@@ -96,7 +74,7 @@ void WindowTest::Build() {
     s.OpenDialog1 = &openDialog;
     s.SaveDialog1 = &saveDialog;
     s.FontDialog1 = &fontDialog;
-    s.UserTxtFolder = scratch.Folder();
+    s.UserTxtFolder = scratch.Path().string();
     window = std::make_unique<ui::Form1Window>(s);
 }
 
@@ -109,7 +87,7 @@ void WindowTest::ShowWindow() {
 
 void WindowTest::LoadDeck(const std::string& name, const std::string& bytes) {
     scratch.Write(name, bytes);
-    openDialog.replies.push_back(scratch.Path(name));
+    openDialog.replies.push_back(scratch.File(name));
     Find<QAbstractButton>("Yomikomi")->click();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "support/temp_folder.h"
 #include "study/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/detail/memo_box.h"
@@ -21,21 +22,7 @@ class QPlainTextEdit;
 
 namespace main_window_test {
 
-class Scratch {
-public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Folder() const { return dir_.string(); }
-    void Write(const std::string& name, const std::string& bytes) const;
-    std::string Read(const std::string& name) const;
-
-private:
-    std::filesystem::path dir_;
-};
+using Scratch = testing_support::TempFolder;
 
 // Message boxes answered from a script; every box is recorded.
 class ScriptedMessages : public study::IMessageBoxes {
