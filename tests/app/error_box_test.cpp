@@ -90,9 +90,9 @@ TEST(Guarded, ShowsTheEscapedErrorWithItsFullStopAndGoesOn) {
     bool after = false;
     app::Guarded(boxes, [] { throw deck::EFOpenError("user.txt"); });
     app::Guarded(boxes, [&] { after = true; });
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].kind, app_test::BoxCall::Error);
-    EXPECT_EQ(boxes.calls[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, app_test::BoxCall::Error);
+    EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
     EXPECT_TRUE(after);
 }
 

@@ -133,7 +133,7 @@ TEST_F(AppFixture, LoadKeepsTheRestOfAChosenFont) {
     Run(&app::FormCommands::K10Click);
     Run(&app::FormCommands::K11Click);
     Load(dir.Write("d.dat", DeckBytes({"T", "1", "12", "q", "a", "e"})));
-    ASSERT_TRUE(boxes.calls.empty());
+    ASSERT_TRUE(boxes.boxes.empty());
 
     study::FontSpec box1 = Mincho();
     box1.height = 16;

@@ -43,7 +43,7 @@ TEST_P(FormCreateTexts, ChoosesCaptionAndGreeting) {
 
     Run(&app::FormCommands::FormCreate);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.BaseCaption, GetParam().caption);
     EXPECT_EQ(form.Greeting, GetParam().greeting);
     EXPECT_EQ(Caption(), GetParam().caption);
@@ -132,7 +132,7 @@ TEST_F(FormCreateInWorkingFolder, ReadsUserTxtFromTheWorkingFolder) {
     InWorkingFolder cd(dir.Path());
     app::Guarded(boxes, [&] { here.FormCreate(); });
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Caption(), "Here");
     EXPECT_EQ(ui.Memo1.Text(), "Hello");
 }
@@ -158,7 +158,7 @@ protected:
 };
 
 TEST_P(FormCreateFails, StopsAndLeavesTheRestUndone) {
-    EXPECT_EQ(boxes.ErrorTexts(), std::vector<std::string>{GetParam().errorBoxText});
+    EXPECT_EQ(boxes.Errors(), std::vector<std::string>{GetParam().errorBoxText});
     // The window's design caption and box 1's design text.
     EXPECT_EQ(Caption(), Sj("☆Tavrin"));
     EXPECT_EQ(ui.Memo1.Text(), "Memo1");
@@ -173,7 +173,7 @@ TEST_P(FormCreateFails, LoadMakesTheWindowUsable) {
     const std::string deckPath =
         dir.Write("deck.dat", DeckBytes({"Unit 1", "2", "20", "apple", Sj("りんご"), "fruit",
                                          "book", Sj("本"), "", "cat", Sj("猫"), "learned"}));
-    const std::size_t errorsBefore = boxes.ErrorTexts().size();
+    const std::size_t errorsBefore = boxes.Errors().size();
 
     Load(deckPath);
     EXPECT_EQ(ui.Panel4.Caption(), "Unit 1");
@@ -195,7 +195,7 @@ TEST_P(FormCreateFails, LoadMakesTheWindowUsable) {
     saveDialog.replies.push_back(dir.File("saved.dat"));
     Run(&app::FormCommands::HozonClick);
 
-    EXPECT_EQ(boxes.ErrorTexts().size(), errorsBefore) << "no new error";
+    EXPECT_EQ(boxes.Errors().size(), errorsBefore) << "no new error";
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{deckPath});
     EXPECT_EQ(dir.Read("saved.dat"),
               DeckBytes({"Unit 1", "1", "20", "book", Sj("本"), "", "cat", Sj("猫"), "learned",
@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppFixture, OpenErrorHasAFullStopAtStartUpButNotInTheRetryBox) {
     fs::create_symlink("user.txt", dir.Path() / "user.txt");
     Run(&app::FormCommands::FormCreate);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
 
     openDialog.replies = {"user.txt", std::nullopt};
     boxes.answers.push_back(study::Answer::Retry);
@@ -243,9 +243,9 @@ TEST_F(AppFixture, OpenErrorHasAFullStopAtStartUpButNotInTheRetryBox) {
         InWorkingFolder cd(dir.Path());
         Run(&app::FormCommands::YomikomiClick);
     }
-    ASSERT_EQ(boxes.calls.size(), 2u);
-    EXPECT_EQ(boxes.calls[1].kind, BoxCall::RetryCancel);
-    EXPECT_EQ(boxes.calls[1].text, Sj("ﾌｧｲﾙ user.txt は開けません"));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxCall::RetryCancel);
+    EXPECT_EQ(boxes.boxes[1].text, Sj("ﾌｧｲﾙ user.txt は開けません"));
 }
 
 }  // namespace

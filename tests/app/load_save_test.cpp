@@ -27,7 +27,7 @@ class LoadTest : public AppFixture {
 protected:
     void SetUp() override {
         Run(&app::FormCommands::FormCreate);
-        ASSERT_TRUE(boxes.calls.empty());
+        ASSERT_TRUE(boxes.boxes.empty());
         deckPath = dir.Write("unit1.dat", ExampleDeck());
     }
     std::string Base() const { return Sj("☆Tavrin☆ "); }
@@ -40,7 +40,7 @@ TEST_F(LoadTest, ReadsTheDeckAndShowsItsTitlePosition) {
     const study::FontSpec box3 = ui.Memo3.Font();
     Load(deckPath);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(openDialog.offered, std::vector<std::string>{""});
     EXPECT_EQ(form.DeckFileName, deckPath);
     EXPECT_EQ(form.Deck.Count(), 12);
@@ -85,7 +85,7 @@ TEST_P(LoadFontSize, SetsBoxes1And2OnlyFrom9To28Points) {
     const study::FontSpec box1Before = ui.Memo1.Font();
     const study::FontSpec box2Before = ui.Memo2.Font();
     Load(dir.Write("sized.dat", ExampleDeck(GetParam().headerLine)));
-    ASSERT_TRUE(boxes.calls.empty());
+    ASSERT_TRUE(boxes.boxes.empty());
 
     const int box1 = GetParam().box1Pixels ? GetParam().box1Pixels : box1Before.height;
     const int box2 = GetParam().box2Pixels ? GetParam().box2Pixels : box2Before.height;
@@ -112,7 +112,7 @@ TEST_F(LoadTest, CancelChangesNothing) {
     openDialog.replies.push_back(std::nullopt);
     Run(&app::FormCommands::YomikomiClick);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"", "0", ""}));
     EXPECT_EQ(form.DeckFileName, "");
     EXPECT_EQ(Caption(), caption);
@@ -126,10 +126,10 @@ TEST_F(LoadTest, FileThatCannotBeOpenedOffersRetryWithTheFailedPath) {
     boxes.answers.push_back(study::Answer::Retry);
     Run(&app::FormCommands::YomikomiClick);
 
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].kind, BoxCall::RetryCancel);
-    EXPECT_EQ(boxes.calls[0].text, Sj("ﾌｧｲﾙ ") + missing + Sj(" は開けません")) << "no full stop";
-    EXPECT_EQ(boxes.calls[0].caption, "ok");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxCall::RetryCancel);
+    EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ ") + missing + Sj(" は開けません")) << "no full stop";
+    EXPECT_EQ(boxes.boxes[0].caption, "ok");
     EXPECT_EQ(openDialog.offered, (std::vector<std::string>{"", missing}));
     EXPECT_EQ(form.DeckFileName, deckPath);
     EXPECT_EQ(form.Deck.Count(), 12);
@@ -155,7 +155,7 @@ TEST_F(LoadTest, CancelAfterAnOpenFailureKeepsTheDeckButNotTheName) {
     Run(&app::FormCommands::YomikomiClick);
     EXPECT_EQ(form.DeckFileName, missing);
 
-    EXPECT_TRUE(boxes.ErrorTexts().empty());
+    EXPECT_TRUE(boxes.Errors().empty());
     EXPECT_EQ(form.Deck.Count(), 12);
     EXPECT_EQ(form.Deck.Get(0), "Unit 1");
     EXPECT_EQ(Caption(), caption);
@@ -166,7 +166,7 @@ TEST_F(LoadTest, ShortDeckFailsAfterReplacingDeckAndName) {
     const std::string caption = Caption();
     Load(shortPath);
 
-    EXPECT_EQ(boxes.ErrorTexts(), std::vector<std::string>{Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)")});
+    EXPECT_EQ(boxes.Errors(), std::vector<std::string>{Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)")});
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Title", "1"}));
     EXPECT_EQ(form.DeckFileName, shortPath);
     EXPECT_EQ(Caption(), caption);
@@ -175,7 +175,7 @@ TEST_F(LoadTest, ShortDeckFailsAfterReplacingDeckAndName) {
 
     // A good deck afterwards loads as usual.
     Load(deckPath);
-    EXPECT_EQ(boxes.ErrorTexts().size(), 1u);
+    EXPECT_EQ(boxes.Errors().size(), 1u);
     EXPECT_EQ(Caption(), Base() + " - " + deckPath);
 }
 
@@ -183,7 +183,7 @@ TEST_F(LoadTest, DeckWithoutUnlearnedCardsEmptiesTheBoxesAndForgetsTheName) {
     const std::string done = dir.Write("done.dat", DeckBytes({"Done", "0", "12", "q", "a", "e"}));
     Load(done);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(ui.Panel4.Caption(), "Done");
     EXPECT_EQ(ui.Memo1.Text(), "");
     EXPECT_EQ(ui.Memo2.Text(), "");
@@ -214,7 +214,7 @@ TEST_F(LoadTest, CaptionShowsAJapanesePathInTheCodePage) {
     fs::create_directory(dir.Path() / "単語");
     const std::string path = dir.Write("単語/第1課.dat", ExampleDeck());
     Load(path);
-    ASSERT_TRUE(boxes.calls.empty());
+    ASSERT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.DeckFileName, path);
     EXPECT_EQ(Caption(), Base() + " - " + Sj(path));
 }
@@ -229,7 +229,7 @@ TEST_F(SaveTest, OffersTheLoadedPathAndWritesTheDeck) {
     saveDialog.replies.push_back(target);
     Run(&app::FormCommands::HozonClick);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{deckPath});
     EXPECT_EQ(form.DeckFileName, target);
     EXPECT_EQ(Caption(), Base() + " - " + target);
@@ -242,7 +242,7 @@ TEST_F(SaveTest, CancelChangesNothing) {
     saveDialog.replies.push_back(std::nullopt);
     Run(&app::FormCommands::HozonClick);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.DeckFileName, deckPath);
     EXPECT_EQ(Caption(), caption);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
@@ -255,7 +255,7 @@ TEST_F(SaveTest, ReportsACreateFailureAfterTakingTheNewName) {
     saveDialog.replies.push_back(target);
     Run(&app::FormCommands::HozonClick);
 
-    EXPECT_EQ(boxes.ErrorTexts(), std::vector<std::string>{Sj("ﾌｧｲﾙ ") + target + Sj(" を作成できません.")});
+    EXPECT_EQ(boxes.Errors(), std::vector<std::string>{Sj("ﾌｧｲﾙ ") + target + Sj(" を作成できません.")});
     EXPECT_EQ(form.DeckFileName, target);
     EXPECT_EQ(Caption(), Base() + " - " + target);
 }
@@ -270,7 +270,7 @@ TEST_F(SaveTest, AnEmptyDeckIsNotSaved) {
 TEST_F(AppFixture, ExitClosesTheMainWindow) {
     Run(&app::FormCommands::TojiruClick);
     EXPECT_EQ(window.closes, 1);
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class OpenByPath : public AppFixture, public ::testing::WithParamInterface<Route
 protected:
     void SetUp() override {
         Run(&app::FormCommands::FormCreate);
-        ASSERT_TRUE(boxes.calls.empty());
+        ASSERT_TRUE(boxes.boxes.empty());
         deckPath = dir.Write("lesson3.dat", Deck());
     }
 
@@ -61,7 +61,7 @@ protected:
 TEST_P(OpenByPath, ShowsTheDeckAtItsTitlePositionAsLoadDoes) {
     Open(deckPath);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(openDialog.offered, OfferedBefore(""));
     EXPECT_EQ(form.DeckFileName, deckPath);
     EXPECT_EQ(form.Deck.Count(), 9);
@@ -93,10 +93,10 @@ TEST_P(OpenByPath, AFileThatCannotBeOpenedOffersRetryAndThenLoadsDialog) {
     boxes.answers.push_back(study::Answer::Retry);
     Open(missing);
 
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].kind, BoxCall::RetryCancel);
-    EXPECT_EQ(boxes.calls[0].text, Sj("ﾌｧｲﾙ ") + missing + Sj(" は開けません")) << "no full stop";
-    EXPECT_EQ(boxes.calls[0].caption, "ok");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxCall::RetryCancel);
+    EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ ") + missing + Sj(" は開けません")) << "no full stop";
+    EXPECT_EQ(boxes.boxes[0].caption, "ok");
     std::vector<std::string> offered = OfferedBefore("");
     offered.push_back(missing);
     EXPECT_EQ(openDialog.offered, offered);
@@ -122,13 +122,13 @@ TEST_P(OpenByPath, KeepsTheDeckAndRemembersTheFailedPath) {
     for (const GiveUp& c : {GiveUp{"CancelInTheRetryBox", {study::Answer::Cancel}, {}},
                             GiveUp{"CancelInTheDialog", {study::Answer::Retry}, {std::nullopt}}}) {
         SCOPED_TRACE(c.name);
-        boxes.calls.clear();
+        boxes.boxes.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
         openDialog.replies.assign(c.dialog.begin(), c.dialog.end());
         Open(missing);
 
-        EXPECT_EQ(boxes.calls.size(), 1u);
-        EXPECT_TRUE(boxes.ErrorTexts().empty());
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.Errors().empty());
         EXPECT_TRUE(openDialog.replies.empty());
         EXPECT_EQ(form.DeckFileName, missing);
         EXPECT_EQ(form.Deck.Get(0), "Lesson 3");
@@ -141,7 +141,7 @@ TEST_P(OpenByPath, ADeckOfTwoLinesIsReportedAfterReplacingDeckAndName) {
     const std::string caption = Caption();
     Open(shortPath);
 
-    EXPECT_EQ(boxes.ErrorTexts(), std::vector<std::string>{Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)")});
+    EXPECT_EQ(boxes.Errors(), std::vector<std::string>{Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)")});
     EXPECT_EQ(form.Deck.Lines(), (std::vector<std::string>{"Title", "1"}));
     EXPECT_EQ(form.DeckFileName, shortPath);
     EXPECT_EQ(Caption(), caption);
@@ -156,7 +156,7 @@ TEST_P(OpenByPath, ANameThatIsNotUtf8OpensByItsBytes) {
     const std::string path = dir.Write(name, Deck());
     Open(path);
 
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.DeckFileName, path);
     EXPECT_EQ(ui.Panel4.Caption(), "Lesson 3");
     EXPECT_EQ(Caption(), Base() + " - " + deck::NativeToCp932(path));

@@ -49,7 +49,7 @@ TEST(OutOfMemory, EndsTheHandlerInTheErrorBoxAndTheProgramGoesOn) {
     app::Guarded(boxes, [&] { throw std::bad_alloc(); });
     app::Guarded(boxes, [&] { done.push_back(3); });
     EXPECT_EQ(done, (std::vector<int>{1, 3}));
-    EXPECT_EQ(boxes.ErrorTexts(), (std::vector<std::string>{Sj("ﾒﾓﾘが不足しています."), Sj("ﾒﾓﾘが不足しています.")}));
+    EXPECT_EQ(boxes.Errors(), (std::vector<std::string>{Sj("ﾒﾓﾘが不足しています."), Sj("ﾒﾓﾘが不足しています.")}));
 }
 
 }  // namespace

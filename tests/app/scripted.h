@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "support/scripted.h"
 #include "study/dialogs.h"
 #include "study/font.h"
 #include "study/random.h"
@@ -30,83 +31,10 @@ inline void PrintTo(const FontSpec& f, std::ostream* os) {
 
 namespace app_test {
 
-// Answers each Execute with the next queued path, or Cancel (nullopt), and
-// records the file names it was given.
-class ScriptedFileDialog final : public app::IFileDialog {
-public:
-    std::deque<std::optional<std::string>> replies;
-    std::vector<std::string> offered;
-
-    std::optional<std::string> Execute(const std::string& fileName) override {
-        offered.push_back(fileName);
-        if (replies.empty()) {
-            ADD_FAILURE() << "file dialog opened without a scripted reply";
-            return std::nullopt;
-        }
-        auto reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-};
-
-class ScriptedFontDialog final : public app::IFontDialog {
-public:
-    std::deque<std::optional<study::FontSpec>> replies;
-    std::vector<study::FontSpec> offered;
-
-    std::optional<study::FontSpec> Execute(const study::FontSpec& initial) override {
-        offered.push_back(initial);
-        if (replies.empty()) {
-            ADD_FAILURE() << "font dialog opened without a scripted reply";
-            return std::nullopt;
-        }
-        auto reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-};
-
-struct BoxCall {
-    enum Kind { Confirm, RetryCancel, Error } kind;
-    std::string text;
-    std::string caption;  // empty for the error box
-};
-
-// Records every box it is asked to show; confirmations and the retry box
-// answer from a queue.
-class ScriptedMessages final : public study::IMessageBoxes {
-public:
-    std::deque<study::Answer> answers;
-    std::vector<BoxCall> calls;
-
-    study::Answer Confirm(const std::string& text, const std::string& caption) override {
-        calls.push_back({BoxCall::Confirm, text, caption});
-        return Next();
-    }
-    study::Answer RetryCancel(const std::string& text, const std::string& caption) override {
-        calls.push_back({BoxCall::RetryCancel, text, caption});
-        return Next();
-    }
-    void ErrorBox(const std::string& text) override { calls.push_back({BoxCall::Error, text, ""}); }
-
-    std::vector<std::string> ErrorTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& c : calls)
-            if (c.kind == BoxCall::Error) texts.push_back(c.text);
-        return texts;
-    }
-
-private:
-    study::Answer Next() {
-        if (answers.empty()) {
-            ADD_FAILURE() << "message box shown without a scripted answer";
-            return study::Answer::Cancel;
-        }
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
+using testing_support::ScriptedFileDialog;
+using testing_support::ScriptedFontDialog;
+using testing_support::ScriptedMessages;
+using BoxCall = testing_support::Box;
 
 // Remembers its seeds; draws count up from 0.
 class RecordingRandom final : public study::IRandom {

@@ -34,8 +34,8 @@ struct Running : Study {
 TEST(ConfirmDuringTicks, MemorisedMovesTheCardAsked) {
     Running s(Cards("4", 5), 2, 2, Answer::Yes);
     s.form.SakujoClick();
-    ASSERT_EQ(s.messages.asked.size(), 1u);
-    EXPECT_EQ(s.messages.asked[0].text, Sj("q2 を末尾に移動します。"));
+    ASSERT_EQ(s.messages.boxes.size(), 1u);
+    EXPECT_EQ(s.messages.boxes[0].text, Sj("q2 を末尾に移動します。"));
     EXPECT_EQ(s.Lines(), MakeDeck("3", {{"q1", "a1", "e1"}, {"q3", "a3", "e3"},
                                         {"q4", "a4", "e4"}, {"q5", "a5", "e5"},
                                         {"q2", "a2", "e2"}}));
@@ -73,8 +73,8 @@ TEST(ConfirmDuringTicks, AddInsertsTheBoxesAsAsked) {
     Study::Type(s.ctl.Memo2, {"answer"});
     Study::Type(s.ctl.Memo3, {});
     s.form.Add1Click();
-    ASSERT_EQ(s.messages.asked.size(), 1u);
-    EXPECT_EQ(s.messages.asked[0].text, Sj("new\r\ncard を追加します。"));
+    ASSERT_EQ(s.messages.boxes.size(), 1u);
+    EXPECT_EQ(s.messages.boxes[0].text, Sj("new\r\ncard を追加します。"));
     EXPECT_EQ(s.Lines(), MakeDeck("3", {{"new|card", "answer", ""}, {"q1", "a1", "e1"},
                                         {"q2", "a2", "e2"}, {"q3", "a3", "e3"}}));
     EXPECT_EQ(s.form.CardIndex, 3);

@@ -168,7 +168,7 @@ TEST(Memorised, APositionPastTheDeckFailsOnTheQuestion) {
     s.Do(Times(5, Cmd::Next));
     EXPECT_THROW(s.form.SusumeruClick(), deck::EListError);
     EXPECT_THROW(s.form.SakujoClick(), deck::EListError);
-    EXPECT_TRUE(s.messages.asked.empty());
+    EXPECT_TRUE(s.messages.boxes.empty());
     EXPECT_EQ(s.Lines(), Deck("7", 5));
 }
 
@@ -350,7 +350,7 @@ TEST(AddAndChange, WithoutDeckLinesNothingIsAsked) {
     s.form.Deck.Clear();
     s.form.Add1Click();
     s.form.Change1Click();
-    EXPECT_TRUE(s.messages.asked.empty());
+    EXPECT_TRUE(s.messages.boxes.empty());
     EXPECT_EQ(s.form.Deck.Count(), 0);
 }
 
@@ -364,7 +364,7 @@ TEST(AddAndChange, AWrappedLineIsStoredWithABreakAtEachWrapPoint) {
     s.form.Change1Click();
     EXPECT_EQ(s.form.Deck.Get(3), Sj("abcd|efあ|い"));
     EXPECT_EQ(Study::Shown(s.ctl.Memo1), (Lines{"abcd", Sj("efあ"), Sj("い")}));
-    EXPECT_EQ(s.messages.asked.at(0).text, Sj("abcdefあい を変更します。"))
+    EXPECT_EQ(s.messages.boxes.at(0).text, Sj("abcdefあい を変更します。"))
         << "the question shows the whole text, without wrap points";
 }
 

@@ -191,7 +191,7 @@ void Session::Step() {
         if (confirmed && !failed && consistent) {
             EXPECT_EQ(count, countBefore - 1) << History();
             const int last = form_.Deck.Count() / 3 * 3 - 3;
-            const std::string question = messages_.asked.back().text;
+            const std::string question = messages_.boxes.back().text;
             EXPECT_EQ(form_.Deck.Get(last) + study::text::kMoveQuestion, question)
                 << "the card asked about is the one moved: " << History();
         }

@@ -11,42 +11,15 @@
 #include <vector>
 
 #include "study/dialogs.h"
+#include "support/scripted.h"
 #include "study/random.h"
 
 namespace study_test {
 
-struct Asked {
-    std::string text;
-    std::string caption;
-};
-
-// Answers each confirmation from a queue and records what it was asked.
-// `whileOpen`, when set, runs before each answer is given, as the real box's
-// nested event loop runs timer ticks while it waits.
-class ScriptedMessages final : public study::IMessageBoxes {
+// The study commands ask only confirmations: a retry or error box fails.
+class ScriptedMessages : public testing_support::ScriptedMessages {
 public:
-    std::deque<study::Answer> answers;
-    std::vector<Asked> asked;
-    std::function<void()> whileOpen;
-
-    study::Answer Confirm(const std::string& text, const std::string& caption) override {
-        asked.push_back({text, caption});
-        if (whileOpen) whileOpen();
-        if (answers.empty()) {
-            ADD_FAILURE() << "confirmation asked without a scripted answer";
-            return study::Answer::Cancel;
-        }
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    study::Answer RetryCancel(const std::string&, const std::string&) override {
-        ADD_FAILURE() << "the study commands never show the retry box";
-        return study::Answer::Cancel;
-    }
-    void ErrorBox(const std::string&) override {
-        ADD_FAILURE() << "the study commands never show the error box themselves";
-    }
+    ScriptedMessages() { never = {testing_support::Box::RetryCancel, testing_support::Box::Error}; }
 };
 
 // Gives the queued draws in order; a draw nobody scripted fails the test.

@@ -152,7 +152,7 @@ void Check(const Study& s, const Expect& e) {
     CheckField(e.bitBtn2, c.BitBtn2.Caption(), "BitBtn2 caption");
     CheckField(e.n4Checked, c.N4.Checked(), "N4 check mark");
     AskedList asked;
-    for (const auto& a : s.messages.asked) asked.emplace_back(a.text, a.caption);
+    for (const auto& a : s.messages.boxes) asked.emplace_back(a.text, a.caption);
     CheckField(e.asked, asked, "confirmations");
 }
 

@@ -102,7 +102,7 @@ protected:
         ASSERT_EQ(Form().Deck.Get(1), "2");
     }
 
-    std::vector<QString> ErrorTexts() const {
+    std::vector<QString> Errors() const {
         std::vector<QString> texts;
         for (const ui::MessageBoxRequest& b : script.boxes) {
             if (b.icon == QMessageBox::Critical) texts.push_back(b.text);
@@ -140,7 +140,7 @@ TEST_F(Faults, ADeckDeletedAfterLoadIsWrittenAgainBySave) {
     MemoriseCard1();
     fs::remove(deck);
     Save(deck);
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{});
+    EXPECT_EQ(Errors(), std::vector<QString>{});
     EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeckAfterMemorised));
     ExpectUsable("cat", "猫", folder.File("after.dat"));
 }
@@ -153,7 +153,7 @@ TEST_F(Faults, ADeckWhoseFolderWentCannotBeSavedThereAndNothingIsLost) {
     MemoriseCard1();
     fs::remove_all(folder.File("sub"));
     SaveFailing(deck);
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{CreateErrorText(deck)});
+    EXPECT_EQ(Errors(), std::vector<QString>{CreateErrorText(deck)});
     EXPECT_FALSE(fs::exists(folder.File("sub")));
     ExpectUsable("cat", "猫", folder.File("after.dat"));
     EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeckAfterMemorised));
@@ -184,7 +184,7 @@ TEST_F(Faults, ADeckReplacedByAFolderAPipeOrALinkLoopIsLeftAloneBySave) {
         c.replace(deck);
         script.boxes.clear();
         SaveFailing(deck);
-        EXPECT_EQ(ErrorTexts(), std::vector<QString>{CreateErrorText(deck)});
+        EXPECT_EQ(Errors(), std::vector<QString>{CreateErrorText(deck)});
         EXPECT_TRUE(c.stillThere(deck));
         EXPECT_EQ(Entries(folder.Path()), Names{"unit1.dat"});
     }
@@ -208,7 +208,7 @@ TEST_F(Faults, ADeckMadeUnreadableAfterLoadIsNeitherReplacedNorLost) {
         AsOrdinaryUser user;
         SaveFailing(deck);
     }
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{CreateErrorText(deck)});
+    EXPECT_EQ(Errors(), std::vector<QString>{CreateErrorText(deck)});
     EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeck));
     EXPECT_EQ(fs::status(deck).permissions(), fs::perms::none);
     EXPECT_EQ(Entries(folder.Path()), Names{"unit1.dat"});
@@ -272,7 +272,7 @@ TEST_F(Faults, AFolderThatBecameReadOnlyKeepsTheDeckAndNothingIsLost) {
     }
     SaveFailing(deck);
     SaveFailing(folder.File("ro/new.dat"));
-    EXPECT_EQ(ErrorTexts(),
+    EXPECT_EQ(Errors(),
               (std::vector<QString>{CreateErrorText(deck), CreateErrorText(folder.File("ro/new.dat"))}));
     EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeck));
     EXPECT_EQ(Entries(folder.File("ro")), Names{"unit1.dat"});
@@ -307,14 +307,14 @@ TEST_F(Faults, ADiskThatFillsDuringSaveKeepsTheOldDeck) {
     Start();
     Load(deck);
     SaveFailing(old);
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{WriteErrorText()});
+    EXPECT_EQ(Errors(), std::vector<QString>{WriteErrorText()});
     EXPECT_EQ(ReadBytes(old), DeckBytes(Generated(880, 880)));
     EXPECT_EQ(Entries(folder.File("disk")), Names{"deck.dat"});
 
     // On the empty disk: it does not fit either, and nothing is left there.
     fs::remove(old);
     SaveFailing(folder.File("disk/new.dat"));
-    EXPECT_EQ(ErrorTexts(), (std::vector<QString>{WriteErrorText(), WriteErrorText()}));
+    EXPECT_EQ(Errors(), (std::vector<QString>{WriteErrorText(), WriteErrorText()}));
     EXPECT_EQ(Entries(folder.File("disk")), Names{}) << "a half-written file was left on the disk";
 
     ExpectUsable("question 1 問題", "answer 1 答え", folder.File("after.dat"));
@@ -349,7 +349,7 @@ TEST_F(Faults, AnUnreadableUserTxtIsReportedAndLoadMakesTheWindowUsable) {
         AsOrdinaryUser user;
         Start();
     }
-    EXPECT_EQ(ErrorTexts(), (std::vector<QString>{OpenErrorText("user.txt"), OpenErrorText("user.txt")}));
+    EXPECT_EQ(Errors(), (std::vector<QString>{OpenErrorText("user.txt"), OpenErrorText("user.txt")}));
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("☆Tavrin")) << "the design caption";
     EXPECT_EQ(Form().Deck.Count(), 0);
     Load(deck);

@@ -13,53 +13,6 @@
 
 namespace main_window_test {
 
-study::Answer ScriptedMessages::Confirm(const std::string& text, const std::string& caption) {
-    boxes.push_back({"confirm", text, caption});
-    if (answers.empty()) return study::Answer::Cancel;
-    const study::Answer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-study::Answer ScriptedMessages::RetryCancel(const std::string& text, const std::string& caption) {
-    boxes.push_back({"retry", text, caption});
-    if (answers.empty()) return study::Answer::Cancel;
-    const study::Answer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-void ScriptedMessages::ErrorBox(const std::string& text) {
-    boxes.push_back({"error", text, {}});
-    ++errorDepth;
-    deepestError = std::max(deepestError, errorDepth);
-    if (onError) onError();
-    --errorDepth;
-}
-
-std::vector<std::string> ScriptedMessages::Errors() const {
-    std::vector<std::string> out;
-    for (const Box& b : boxes) {
-        if (b.kind == "error") out.push_back(b.text);
-    }
-    return out;
-}
-
-std::optional<std::string> ScriptedFileDialog::Execute(const std::string& fileName) {
-    offered.push_back(fileName);
-    if (replies.empty()) return std::nullopt;
-    std::optional<std::string> r = replies.front();
-    replies.pop_front();
-    return r;
-}
-
-std::optional<study::FontSpec> ScriptedFontDialog::Execute(const study::FontSpec&) {
-    if (replies.empty()) return std::nullopt;
-    std::optional<study::FontSpec> r = replies.front();
-    replies.pop_front();
-    return r;
-}
-
 void WindowTest::SetUp() { Build(); }
 
 void WindowTest::TearDown() {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "support/scripted.h"
 #include "support/temp_folder.h"
 #include "study/dialogs.h"
 #include "ui/main_window.h"
@@ -24,41 +25,19 @@ namespace main_window_test {
 
 using Scratch = testing_support::TempFolder;
 
-// Message boxes answered from a script; every box is recorded.
-class ScriptedMessages : public study::IMessageBoxes {
+// The window tests' boxes and dialogs: one left unanswered is cancelled,
+// as a person closing it would.
+class ScriptedMessages : public testing_support::ScriptedMessages {
 public:
-    struct Box {
-        std::string kind;  // "confirm", "retry", "error"
-        std::string text;
-        std::string caption;
-    };
-
-    study::Answer Confirm(const std::string& text, const std::string& caption) override;
-    study::Answer RetryCancel(const std::string& text, const std::string& caption) override;
-    void ErrorBox(const std::string& text) override;
-
-    std::deque<study::Answer> answers;  // for Confirm and RetryCancel; Cancel when empty
-    std::function<void()> onError;      // runs inside the error box
-    std::vector<Box> boxes;
-    int errorDepth = 0;
-    int deepestError = 0;
-
-    std::vector<std::string> Errors() const;
+    ScriptedMessages() : testing_support::ScriptedMessages(testing_support::Unscripted::Cancel) {}
 };
-
-class ScriptedFileDialog : public app::IFileDialog {
+class ScriptedFileDialog : public testing_support::ScriptedFileDialog {
 public:
-    std::optional<std::string> Execute(const std::string& fileName) override;
-
-    std::deque<std::optional<std::string>> replies;  // nothing (Cancel) when empty
-    std::vector<std::string> offered;
+    ScriptedFileDialog() : testing_support::ScriptedFileDialog(testing_support::Unscripted::Cancel) {}
 };
-
-class ScriptedFontDialog : public app::IFontDialog {
+class ScriptedFontDialog : public testing_support::ScriptedFontDialog {
 public:
-    std::optional<study::FontSpec> Execute(const study::FontSpec& initial) override;
-
-    std::deque<std::optional<study::FontSpec>> replies;
+    ScriptedFontDialog() : testing_support::ScriptedFontDialog(testing_support::Unscripted::Cancel) {}
 };
 
 // The real window, built with scripted dialogs and no user.txt.

@@ -85,7 +85,7 @@ protected:
         Click("BitBtn2");
         ASSERT_EQ(Form().AutoOn, 1);
     }
-    std::vector<QString> ErrorTexts() const {
+    std::vector<QString> Errors() const {
         std::vector<QString> texts;
         for (const auto& b : boxes) {
             if (b.icon == QMessageBox::Critical) texts.push_back(b.text);
@@ -124,7 +124,7 @@ TEST_F(TicksWhileWaiting, ATickThatFailsInTheOpenDialogDoesNotStopTheLoad) {
     // Card 1, then a step to card 2, which the file does not hold.
     ticksInDialog = 2;
     Load(first);
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (6)")});
+    EXPECT_EQ(Errors(), std::vector<QString>{QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (6)")});
     EXPECT_EQ(s->TextOf("Panel4"), QStringLiteral("First"));
     EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("First"));
     EXPECT_EQ(Form().Deck.Count(), 12);
@@ -140,13 +140,13 @@ TEST_F(TicksWhileWaiting, TicksGoOnWhileAnErrorBoxIsOpenWithoutASecondBox) {
     // then the title position and card 1 are shown.
     ticksInErrorBox = 4;
     TicksNow(1);  // to card 2, which the file does not hold
-    EXPECT_EQ(ErrorTexts(), std::vector<QString>{QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (6)")});
+    EXPECT_EQ(Errors(), std::vector<QString>{QStringLiteral("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (6)")});
     EXPECT_EQ(Form().CardIndex, 3) << "the ticks in the box stepped on";
     EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("q"));
     EXPECT_EQ(Form().AutoTicks, 0);
     ticksInErrorBox = 0;
     TicksNow(1);  // to card 2 again: fails in a box of its own
-    EXPECT_EQ(ErrorTexts().size(), 2u);
+    EXPECT_EQ(Errors().size(), 2u);
     EXPECT_EQ(Form().CardIndex, 6);
 }
 
