@@ -96,38 +96,26 @@ private:
     Unscripted unscripted_;
 };
 
-// Execute gives the next queued path, or Cancel (nullopt); the file names it
-// was offered are recorded.
-class ScriptedFileDialog : public app::IFileDialog {
+// Execute gives the next queued reply, or Cancel (nullopt); what it was
+// offered (the file name, the font) is recorded.
+template <class Interface, class Reply, class Offered>
+class ScriptedDialog : public Interface {
 public:
-    explicit ScriptedFileDialog(Unscripted unscripted = Unscripted::Fail) : unscripted_(unscripted) {}
+    explicit ScriptedDialog(Unscripted unscripted = Unscripted::Fail) : unscripted_(unscripted) {}
 
-    std::deque<std::optional<std::string>> replies;
-    std::vector<std::string> offered;
+    std::deque<std::optional<Reply>> replies;
+    std::vector<Offered> offered;
 
-    std::optional<std::string> Execute(const std::string& fileName) override {
-        offered.push_back(fileName);
-        return NextOf(replies, unscripted_, "file dialog").value_or(std::nullopt);
-    }
-
-private:
-    Unscripted unscripted_;
-};
-
-class ScriptedFontDialog : public app::IFontDialog {
-public:
-    explicit ScriptedFontDialog(Unscripted unscripted = Unscripted::Fail) : unscripted_(unscripted) {}
-
-    std::deque<std::optional<study::FontSpec>> replies;
-    std::vector<study::FontSpec> offered;
-
-    std::optional<study::FontSpec> Execute(const study::FontSpec& initial) override {
+    std::optional<Reply> Execute(const Offered& initial) override {
         offered.push_back(initial);
-        return NextOf(replies, unscripted_, "font dialog").value_or(std::nullopt);
+        return NextOf(replies, unscripted_, "dialog").value_or(std::nullopt);
     }
 
 private:
     Unscripted unscripted_;
 };
+
+using ScriptedFileDialog = ScriptedDialog<app::IFileDialog, std::string, std::string>;
+using ScriptedFontDialog = ScriptedDialog<app::IFontDialog, study::FontSpec, study::FontSpec>;
 
 }  // namespace testing_support
