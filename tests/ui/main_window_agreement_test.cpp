@@ -133,17 +133,30 @@ protected:
             }
             fontDialog.replies.push_back(ChosenFont());
             plain.fontDialog.replies.push_back(ChosenFont());
+            // Every confirmation is answered Yes.
+            messages.answers.push_back(study::Answer::Yes);
+            plain.messages.answers.push_back(study::Answer::Yes);
             app::Guarded(messages, [&] { step.run(window->Form(), window->Commands()); });
             app::Guarded(plain.messages, [&] { step.run(plain.form, *plain.commands); });
             openDialog.replies.clear();
             plain.openDialog.replies.clear();
             fontDialog.replies.clear();
             plain.fontDialog.replies.clear();
+            messages.answers.clear();
+            plain.messages.answers.clear();
             EXPECT_EQ(Real(), Plain(plain)) << "after " << step.name;
             EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "error boxes after " << step.name;
         }
     }
 };
+
+// What a person types into the three boxes (one line each, "|" typed as it
+// is).
+void TypeCard(study::TForm1& f, const char* q, const char* a, const char* n) {
+    f.Ctl().Memo1->SetText(q);
+    f.Ctl().Memo2->SetText(a);
+    f.Ctl().Memo3->SetText(n);
+}
 
 // Five ticks: with auto-advance on and the seconds box at 5, one step.
 void FiveTicks(study::TForm1& f) {
@@ -161,7 +174,13 @@ const std::vector<Step> kStudy = {
     {"Back", [](study::TForm1& f, app::FormCommands&) { f.ModoruClick(); }},
     {"swap sides", [](study::TForm1& f, app::FormCommands&) { f.Button6Click(); }},
     {"random order", [](study::TForm1& f, app::FormCommands&) { f.N4Click(); }},
+    {"Memorised", [](study::TForm1& f, app::FormCommands&) { f.SakujoClick(); }},
     {"Edit", [](study::TForm1& f, app::FormCommands&) { f.K3Click(); }},
+    {"type a card", [](study::TForm1& f, app::FormCommands&) { TypeCard(f, "new q", "new a|more", "n"); }},
+    {"Add", [](study::TForm1& f, app::FormCommands&) { f.Add1Click(); }},
+    {"Next onto the new card", [](study::TForm1& f, app::FormCommands&) { f.SusumeruClick(); }},
+    {"type over it", [](study::TForm1& f, app::FormCommands&) { TypeCard(f, "changed q", "x", "y"); }},
+    {"Change", [](study::TForm1& f, app::FormCommands&) { f.Change1Click(); }},
     {"Load again", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
     {"timer", [](study::TForm1& f, app::FormCommands&) { f.BitBtn2Click(); }},
     {"five ticks", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
