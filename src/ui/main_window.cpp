@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +27,7 @@
 #include "app/error_box.h"
 #include "study/design.h"
 #include "ui/about_box.h"
+#include "ui/deck_drop.h"
 #include "ui/fonts.h"
 #include "ui/detail/memo_box.h"
 #include "ui/detail/pictures.h"
@@ -97,6 +103,20 @@ private:
     int errorBoxes_ = 0;
 };
 
+// A drag or drop that carries URLs: files from the file manager.
+bool IsUrlDrag(const QEvent& event) {
+    switch (event.type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+    }
+    const QMimeData* data = static_cast<const QDropEvent&>(event).mimeData();
+    return data != nullptr && data->hasUrls();
+}
+
 study::IMessageBoxes& Required(study::IMessageBoxes* messages) {
     if (messages == nullptr) throw std::invalid_argument("Form1Window needs message boxes");
     return *messages;
@@ -152,6 +172,10 @@ struct Form1Window::Impl {
     void WireEvents();
     std::function<void()> HandlerOf(Handler h);
     void Tick();
+    // Whether the window takes the drag or drop `e` now (files, no modal
+    // dialog or box open); answers the event either way.
+    bool TakeFileDrag(QDropEvent& e) const;
+    void OpenDropped(const std::string& path);
     void ShowDefaultFrame(QWidget* focus);
     // Susumeru, or the first enabled button after it in Tab order, takes the
     // focus; false when no button can.
@@ -401,6 +425,14 @@ void Form1Window::Impl::WireEvents() {
     for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
         if (row.kind == Kind::Box) Widget<MemoBox>(row.name)->installEventFilter(&w);
     }
+    // Files dropped anywhere are the window's. Qt gives a drag to the
+    // control under it that takes drops, and to no other: the ones that take
+    // text (the boxes' text areas, the seconds box's edit field) hand files
+    // on to the window.
+    w.setAcceptDrops(true);
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        if (child->acceptDrops()) child->installEventFilter(&w);
+    }
 
     QObject::connect(qApp, &QApplication::focusChanged, &w,
                      [this](QWidget*, QWidget* now) { ShowDefaultFrame(now); });
@@ -410,6 +442,26 @@ void Form1Window::Impl::Tick() {
     // Ticks keep running inside every message box, error boxes too; a tick
     // that fails while an error box is open shows no second one.
     Run([this] { form->Timer1Timer(); });
+}
+
+bool Form1Window::Impl::TakeFileDrag(QDropEvent& e) const {
+    const QMimeData* data = e.mimeData();
+    if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls() ||
+        !(e.possibleActions() & Qt::CopyAction)) {
+        e.ignore();
+        return false;
+    }
+    // The deck is only read: a move would have the file manager remove it.
+    e.setDropAction(Qt::CopyAction);
+    e.accept();
+    return true;
+}
+
+void Form1Window::Impl::OpenDropped(const std::string& path) {
+    // A box that opened since the drop (a tick's error box) has the window:
+    // the drop goes, as it would have while the box was open.
+    if (QApplication::activeModalWidget() != nullptr) return;
+    Run([this, &path] { commands->OpenFile(path); });
 }
 
 bool Form1Window::Impl::FocusToStudy() {
@@ -491,7 +543,41 @@ void Form1Window::Close() { close(); }
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     // A hidden widget is told before Qt moves the focus away from it.
     if (event->type() == QEvent::Hide && watched == focusWidget()) d_->FocusToStudy();
+    // Files dragged over a control that takes drops: the window's drag, not
+    // text for the control.
+    if (watched != this && IsUrlDrag(*event)) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+                dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+                break;
+            case QEvent::DragMove:
+                dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+                break;
+            default:
+                dropEvent(static_cast<QDropEvent*>(event));
+                break;
+        }
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1Window::dragEnterEvent(QDragEnterEvent* e) { d_->TakeFileDrag(*e); }
+
+void Form1Window::dragMoveEvent(QDragMoveEvent* e) { d_->TakeFileDrag(*e); }
+
+void Form1Window::dropEvent(QDropEvent* e) {
+    if (!d_->TakeFileDrag(*e)) return;
+    d_->Run([this, e] {
+        const std::optional<std::string> path = DroppedDeckPath(e->mimeData()->urls());
+        if (!path) {
+            e->ignore();
+            return;
+        }
+        // Opened once the drop is over: the file manager waits until the
+        // drop ends, and would wait as long as Load's Retry box is open.
+        QTimer::singleShot(0, this, [this, p = *path] { d_->OpenDropped(p); });
+    });
 }
 
 bool Form1Window::focusNextPrevChild(bool next) {

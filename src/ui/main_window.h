@@ -14,6 +14,9 @@
 
 class QAbstractButton;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -77,8 +80,17 @@ protected:
     // The same for a box that a command hides while it has the window's
     // focus, also while another window (a message box closing) is active:
     // Qt would hand the focus on only when this window is activated again,
-    // and then to the next Tab stop.
+    // and then to the next Tab stop. A file dragged over a control that
+    // takes drops of its own (a box, the seconds box) is the window's drag.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A file dragged from the file manager onto any part of the window:
+    // taken (as a copy, never a move) unless a modal dialog or message box
+    // is open; dropped, the first file is opened as Load opens the file its
+    // dialog gives. Drags of anything but files are refused here (the boxes
+    // still take dropped text).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     struct Impl;
