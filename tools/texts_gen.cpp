@@ -1,5 +1,6 @@
 // Turns a table of the program's texts, written in UTF-8 as a person reads
-// them, into a header that holds each text as its code-page-932 bytes:
+// them, into a header that holds each text as its code-page-932 bytes and as
+// its UTF-8 bytes (a deck::ProgramText):
 //
 //   texts_gen <table> <header>
 //
@@ -100,7 +101,7 @@ std::string Trim(const std::string& s) {
 std::string Generate(std::istream& table, const std::string& tableName) {
     std::ostringstream out;
     out << "// Made by texts_gen from " << tableName << ": edit that table, not this file.\n"
-        << "#pragma once\n\n";
+        << "#pragma once\n\n#include \"deck/program_text.h\"\n\n";
     std::string line;
     std::string ns;
     int number = 0;
@@ -126,8 +127,9 @@ std::string Generate(std::istream& table, const std::string& tableName) {
             if (eq == std::string::npos) throw Failure("a text is written kName = \"text\"");
             const std::string name = Trim(t.substr(0, eq));
             if (name.empty() || name[0] != 'k') throw Failure("a text's name starts with k");
-            const std::string bytes = ToCp932(Unquote(Trim(t.substr(eq + 1))));
-            out << "inline constexpr const char " << name << "[] = " << Literal(bytes) << ";\n";
+            const std::string utf8 = Unquote(Trim(t.substr(eq + 1)));
+            out << "inline constexpr ::deck::ProgramText " << name << "{" << Literal(ToCp932(utf8)) << ", "
+                << Literal(utf8) << "};\n";
         } catch (const Failure& f) {
             throw Failure(tableName + ":" + std::to_string(number) + ": " + f.what());
         }

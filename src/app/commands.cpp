@@ -67,6 +67,8 @@ std::string FormCommands::UserTxtPath() const {
 }
 
 void FormCommands::FormCreate() {
+    // Start-up speaks code page 932 until a UTF-8 deck is loaded.
+    deck::SetProgramCodePage(deck::CodePage::Cp932);
     f_.Deck.Clear();
     f_.UserLines.Clear();
     // UserLines lives only while this runs, also when user.txt fails it.
@@ -84,8 +86,15 @@ void FormCommands::FormCreate() {
             throw deck::EFOpenError(kUserTxtName);
         }
         if (f_.UserLines.Get(1) == deck::IntToStr(kUserTxtMarker)) {
-            f_.BaseCaption = f_.UserLines.Get(0);
-            f_.Greeting = f_.UserLines.Get(2);
+            // user.txt in its own code page, its byte-order mark no part of
+            // the caption.
+            const deck::CodePage own = f_.UserLines.FileCodePage();
+            std::string_view caption = f_.UserLines.View(0);
+            if (own == deck::CodePage::Utf8 && caption.starts_with(deck::kUtf8Bom)) {
+                caption.remove_prefix(deck::kUtf8Bom.size());
+            }
+            f_.BaseCaption = deck::Transcode(caption, own, deck::ProgramCodePage());
+            f_.Greeting = deck::Transcode(f_.UserLines.View(2), own, deck::ProgramCodePage());
         } else {
             f_.BaseCaption = text::kCaptionUserTxt;
             f_.Greeting = text::kGreeting;
@@ -119,6 +128,7 @@ bool FormCommands::ReadDeck(std::string path) {
         f_.DeckFileName = std::move(path);
         try {
             f_.Deck.LoadFromFile(f_.DeckFileName);
+            SpeakCodePage(f_.Deck.FileCodePage());
             return true;
         } catch (const deck::EFOpenError& e) {
             // The message as it is: this box adds no full stop.
@@ -132,9 +142,17 @@ bool FormCommands::ReadDeck(std::string path) {
     }
 }
 
+void FormCommands::SpeakCodePage(deck::CodePage cp) {
+    const deck::CodePage was = deck::ProgramCodePage();
+    if (cp == was) return;
+    f_.BaseCaption = deck::Transcode(f_.BaseCaption, was, cp);
+    f_.Greeting = deck::Transcode(f_.Greeting, was, cp);
+    deck::SetProgramCodePage(cp);
+}
+
 void FormCommands::ShowPathInCaption() {
     f_.Ctl().Form1->SetCaption(f_.BaseCaption + text::kPathSeparator +
-                               deck::NativeToCp932(f_.DeckFileName));
+                               deck::NativeToText(f_.DeckFileName));
 }
 
 void FormCommands::YomikomiClick() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "deck/code_page.h"
 #include "study/font.h"
 #include "study/form1.h"
 
@@ -91,6 +92,9 @@ private:
     // Load's steps after the deck was read: font sizes, the title position,
     // the caption and panel, the enabled commands, the question, the focus.
     void ShowLoadedDeck();
+    // Makes `cp` the program's code page (that of the deck just read), with
+    // the texts the form keeps from before in it.
+    void SpeakCodePage(deck::CodePage cp);
     // Window caption <- BaseCaption + " - " + DeckFileName.
     void ShowPathInCaption();
 

@@ -16,7 +16,7 @@ namespace {
 // that byte is the trail byte of a two-byte character.
 std::string_view LastCharacter(const std::string& message) {
     const std::size_t last = message.size() - 1;
-    const bool twoByte = last > 0 && !deck::SystemLeadBytes().StartsCharacter(message.c_str(), last);
+    const bool twoByte = last > 0 && !deck::ProgramLeadBytes().StartsCharacter(message.c_str(), last);
     const std::size_t start = twoByte ? last - 1 : last;
     return std::string_view(message).substr(start);
 }

@@ -33,7 +33,7 @@ inline constexpr std::size_t kMaxLineRead = 4096;
 // it). Only a "|" that is a character of its own separates, never the trail
 // byte of a two-byte character.
 void SplitToBox(const std::string& field, ILineBox& box,
-                const LeadBytes& lead = SystemLeadBytes());
+                const LeadBytes& lead = ProgramLeadBytes());
 
 // The box's lines joined by "|".
 std::string JoinBox(const ILineBox& box);

@@ -6,8 +6,10 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace deck {
 namespace {
@@ -63,24 +65,19 @@ bool IsRaw(char16_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Length of the well-formed UTF-8 sequence at `p`, or 1 when it is not one.
-std::size_t Utf8Length(const unsigned char* p, std::size_t left) {
-    auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < left && p[i] >= lo && p[i] <= hi;
-    };
-    const unsigned char b = p[0];
-    if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 1;
-    if (b >= 0xE0 && b <= 0xEF) {
-        const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
-        return cont(1, lo, hi) && cont(2) ? 3 : 1;
+std::size_t Utf8Length(const unsigned char* p, std::size_t left) { return Utf8CharacterLength(p, left); }
+
+// Whether code page 932 holds the character of BMP code point `c`, learnt
+// from iconv once for each character asked about.
+bool Cp932HoldsBmp(char16_t c) {
+    enum : unsigned char { kUnknown, kHeld, kNotHeld };
+    thread_local std::vector<unsigned char> known(0x10000, kUnknown);
+    unsigned char& k = known[c];
+    if (k == kUnknown) {
+        const std::string bytes = EncodeCp932(std::u16string_view(&c, 1));
+        k = bytes != "?" ? kHeld : kNotHeld;
     }
-    if (b >= 0xF0 && b <= 0xF4) {
-        const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
-        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 1;
-    }
-    return 1;
+    return k == kHeld;
 }
 
 // Without iconv (a system without its conversion modules) ASCII still
@@ -121,7 +118,103 @@ std::string NativeWithoutIconv(std::string_view native) {
     return out;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 }  // namespace
+
+std::u16string DecodeUtf8(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const std::size_t n = Utf8Length(p, left);
+        const char32_t c = Utf8CodePoint(p, n);
+        if (n == 1 && c >= 0x80) {
+            out += static_cast<char16_t>(kRawByteBase + c);
+        } else {
+            if (c < 0x10000) {
+                out += static_cast<char16_t>(c);
+            } else {
+                out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+        }
+        p += n;
+        left -= n;
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsRaw(c)) {
+            out += static_cast<char>(c - kRawByteBase);
+        } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            out += '?';
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::u16string Decode(std::string_view bytes, CodePage cp) {
+    return cp == CodePage::Utf8 ? DecodeUtf8(bytes) : DecodeCp932(bytes);
+}
+
+std::string Encode(std::u16string_view text, CodePage cp) {
+    return cp == CodePage::Utf8 ? EncodeUtf8(text) : EncodeCp932(text);
+}
+
+std::string Transcode(std::string_view bytes, CodePage from, CodePage to) {
+    if (from == to) return std::string(bytes);
+    return Encode(Decode(bytes, from), to);
+}
+
+std::string FromUtf8(std::string_view utf8) {
+    return ProgramCodePage() == CodePage::Utf8 ? std::string(utf8) : Utf8ToCp932(utf8);
+}
+
+std::string CharactersCp932CannotHold(std::u16string_view text) {
+    std::string out;
+    std::u32string seen;  // few characters are ever lost at once
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        char32_t ch = c;
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ch = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+        } else if (c < 0x80 || IsRaw(c) || IsHighSurrogate(c) || IsLowSurrogate(c) || Cp932HoldsBmp(c)) {
+            continue;
+        }
+        if (seen.find(ch) != std::u32string::npos) continue;
+        seen += ch;
+        AppendUtf8(out, ch);
+    }
+    return out;
+}
 
 std::u16string DecodeCp932(std::string_view bytes) {
     const Converter& cv = Converters().decode;

@@ -1,9 +1,11 @@
-// Lossless conversion between code-page-932 bytes and Unicode (UTF-16), for
-// the window layer, which speaks Unicode.
+// Lossless conversion between the program's text (code-page-932 or UTF-8
+// bytes) and Unicode (UTF-16), for the window layer, which speaks Unicode.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "deck/code_page.h"
 
 namespace deck {
 
@@ -24,8 +26,33 @@ std::string EncodeCp932(std::u16string_view text);
 // "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
-// A path in the file system's encoding (UTF-8) as code-page-932 text, for
-// captions and messages, as Utf8ToCp932 makes it.
-inline std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native); }
+// Decodes UTF-8. A byte that starts no well-formed character maps to
+// kRawByteBase + byte, so EncodeUtf8(DecodeUtf8(b)) == b for all bytes.
+std::u16string DecodeUtf8(std::string_view bytes);
+
+// Encodes to UTF-8. Raw-byte code points give their byte back; a lone
+// surrogate (which no character is) becomes "?".
+std::string EncodeUtf8(std::u16string_view text);
+
+// Text in code page `cp`, and back, by the rules above.
+std::u16string Decode(std::string_view bytes, CodePage cp = ProgramCodePage());
+std::string Encode(std::u16string_view text, CodePage cp = ProgramCodePage());
+
+// Text in code page `from` as text in code page `to` (the same bytes when
+// they are the same).
+std::string Transcode(std::string_view bytes, CodePage from, CodePage to);
+
+// UTF-8 text (a text of the program's own, a path) in the program's code
+// page: as it is in UTF-8, as Utf8ToCp932 makes it in code page 932.
+std::string FromUtf8(std::string_view utf8);
+
+// A path in the file system's encoding (UTF-8) as text of the program's code
+// page, for captions and messages.
+inline std::string NativeToText(std::string_view native) { return FromUtf8(native); }
+
+// The characters of `text` that code page 932 cannot hold, each once, in
+// the order they first come, as UTF-8 ("café 𠮷" gives "é𠮷"). Raw-byte code
+// points are held (they are bytes of the text's own).
+std::string CharactersCp932CannotHold(std::u16string_view text);
 
 }  // namespace deck

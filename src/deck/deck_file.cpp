@@ -292,9 +292,11 @@ void TStringList::LoadFromFile(const std::string& path) {
     // Room for every line and some to grow: an address range, of which the
     // pages that no entry reaches take no memory.
     index.Reserve(bound + bound / 8 + 16);
+    const CodePage codePage = DetectCodePage(std::string_view(bytes.data.get(), bytes.size));
     std::shared_ptr<const char[]> text(std::move(bytes.data));
 
     ReleaseLines();
+    fileCodePage_ = codePage;
     index_ = std::move(index);
     text_ = std::move(text);
     LineIndexer indexer{text_.get(), index_};

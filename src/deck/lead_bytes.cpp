@@ -15,9 +15,10 @@ bool LeadBytes::StartsCharacter(const char* s, std::size_t pos) const {
     return leads % 2 == 0;
 }
 
-const LeadBytes& SystemLeadBytes() {
-    static const LeadBytes lead = LeadBytes::Cp932();
-    return lead;
+const LeadBytes& LeadBytesOf(CodePage cp) {
+    static const LeadBytes cp932 = LeadBytes::Cp932();
+    static const LeadBytes none;
+    return cp == CodePage::Cp932 ? cp932 : none;
 }
 
 }  // namespace deck

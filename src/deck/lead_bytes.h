@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "deck/code_page.h"
+
 namespace deck {
 
 class LeadBytes {
@@ -24,7 +26,11 @@ private:
     std::array<bool, 256> table_{};
 };
 
-// The lead bytes the program uses, built once at start-up (code page 932).
-const LeadBytes& SystemLeadBytes();
+// The lead bytes of a code page: code page 932's, and none for UTF-8, in
+// which no byte of a character beyond ASCII is an ASCII byte, so every "|"
+// stands for itself.
+const LeadBytes& LeadBytesOf(CodePage cp);
+// The lead bytes of the program's code page (see ProgramCodePage).
+inline const LeadBytes& ProgramLeadBytes() { return LeadBytesOf(ProgramCodePage()); }
 
 }  // namespace deck

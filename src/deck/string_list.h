@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "deck/code_page.h"
 #include "deck/detail/line_index.h"
 #include "deck/detail/line_scan.h"
 
 namespace deck {
 
-// An ordered list of byte-string lines in code page 932. Lines hold no CR,
+// An ordered list of byte-string lines (code page 932 or UTF-8: the list
+// keeps bytes, whatever they are). Lines hold no CR,
 // LF or NUL: the file reader cuts there, and Put, Add and Insert leave such
 // bytes out of what they are given (written back, they would end the line,
 // or at a NUL the whole file, at the next load).
@@ -55,6 +57,9 @@ public:
     // when the file cannot be opened or read. The old lines are let go once
     // the file is read, before the new ones are indexed.
     void LoadFromFile(const std::string& path);
+    // The code page of the text last loaded (DetectCodePage); code page 932
+    // before any. Editing the lines does not change it.
+    CodePage FileCodePage() const { return fileCodePage_; }
     // Writes every line followed by CR LF. The file is replaced atomically:
     // on EFCreateError or EWriteError the old file keeps its bytes.
     void SaveToFile(const std::string& path) const;
@@ -97,6 +102,7 @@ private:
     std::vector<std::string> edits_;
     std::vector<std::uint32_t> freeSlots_;
     detail::LineIndex index_;
+    CodePage fileCodePage_ = CodePage::Cp932;
 };
 
 // The whole file at `path` as bytes, read as LoadFromFile reads it (open

@@ -29,7 +29,7 @@ bool InstallQtJapanese(QCoreApplication& app) {
 }
 
 void SetUpApplication(QApplication& app) {
-    QCoreApplication::setApplicationName(ui::FromCp932(app::text::kApplicationTitle));
+    QCoreApplication::setApplicationName(ui::FromText(std::string(app::text::kApplicationTitle)));
     QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
     QApplication::setWindowIcon(ui::ApplicationIcon());
     ui::InstallFaceSubstitutes();

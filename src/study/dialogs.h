@@ -19,6 +19,16 @@ public:
     // The error box: stop icon, one OK button, the application title as
     // caption. `text` is already the box's text (full stop rule applied).
     virtual void ErrorBox(const std::string& text) = 0;
+    // Yes / No: characters typed into a code-page-932 deck's card that the
+    // code page cannot hold will become "?" if the command goes on. `text`
+    // holds "%s" where the characters are named; `characters` are they, in
+    // UTF-8. This form names them by code point (U+00E9), in a Confirm box;
+    // a box that can show any character shows them too.
+    virtual Answer ConfirmLoss(const std::string& text, const std::string& characters,
+                               const std::string& caption);
 };
+
+// "U+00E9 U+20BB7" for the UTF-8 text "é𠮷".
+std::string CodePointNames(const std::string& utf8);
 
 }  // namespace study

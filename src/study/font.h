@@ -41,8 +41,9 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
-// "ＭＳ Ｐゴシック", the face of every font of the main window.
-inline constexpr const auto& kDefaultFace = text::kDefaultFace;
+// "ＭＳ Ｐゴシック", the face of every font of the main window. A face is
+// named in code page 932 whatever the deck's code page.
+inline constexpr const char* kDefaultFace = text::kDefaultFace.cp932;
 
 // A size in points as a character height in pixels at 96 pixels per inch,
 // to the nearest whole pixel.

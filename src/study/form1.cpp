@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "deck/card_text.h"
+#include "deck/code_page.h"
 #include "deck/deck_layout.h"
 #include "deck/numbers.h"
 #include "study/texts.h"
@@ -57,7 +58,7 @@ TForm1::Asked TForm1::AskingAbout(bool withBoxes) const {
 }
 
 template <class Apply>
-bool TForm1::OnYes(const Asked& asked, const std::string& question, const char* caption,
+bool TForm1::OnYes(const Asked& asked, const std::string& question, const std::string& caption,
                    Apply&& apply) {
     if (messages_.Confirm(question, caption) != Answer::Yes) return false;
     std::forward<Apply>(apply)(asked);
@@ -81,7 +82,7 @@ void TForm1::ToTitlePosition() {
 }
 
 TForm1::TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
-               const deck::LeadBytes& lead)
+               const deck::LeadBytes* lead)
     : c_(controls), messages_(messages), random_(random), lead_(lead) {}
 
 // --- Card display ---
@@ -139,7 +140,7 @@ void TForm1::ShowCard() {
     IBox* boxes[kLinesPerCard] = {c_.Memo1, c_.Memo2, c_.Memo3};
     for (int j = 0; j < kLinesPerCard; ++j) {
         boxes[j]->SetText("");
-        deck::SplitToBox(Deck.Get(Plus(CardIndex, j)), *boxes[j], lead_);
+        deck::SplitToBox(Deck.Get(Plus(CardIndex, j)), *boxes[j], Lead());
     }
 }
 
@@ -320,8 +321,25 @@ void TForm1::K3Click() {
     FocusTo(*c_.Memo1);
 }
 
+bool TForm1::AcceptLoss() {
+    std::string lost;
+    for (const IBox* box : {c_.Memo1, c_.Memo2, c_.Memo3}) {
+        const std::string chars = box->CharactersLost();
+        const auto* p = reinterpret_cast<const unsigned char*>(chars.data());
+        for (std::size_t i = 0; i < chars.size();) {
+            const std::size_t n = deck::Utf8CharacterLength(p + i, chars.size() - i);
+            const std::string_view ch(chars.data() + i, n);
+            if (lost.find(ch) == std::string::npos) lost += ch;
+            i += n;
+        }
+    }
+    if (lost.empty()) return true;
+    return messages_.ConfirmLoss(text::kLossQuestion, lost, text::kLossCaption) == Answer::Yes;
+}
+
 void TForm1::Add1Click() {
     if (Deck.Count() == 0) return;
+    if (!AcceptLoss()) return;
     const Asked asked = AskingAbout(/*withBoxes=*/true);
     const std::string question = c_.Memo1->Text() + text::kAddQuestion;
     const bool added = OnYes(asked, question, text::kAddCaption, [this](const Asked& boxes) {
@@ -339,6 +357,7 @@ void TForm1::Add1Click() {
 
 void TForm1::Change1Click() {
     if (Deck.Count() == 0) return;
+    if (!AcceptLoss()) return;
     const Asked asked = AskingAbout(/*withBoxes=*/true);
     const std::string question = c_.Memo1->Text() + text::kChangeQuestion;
     const bool changed = OnYes(asked, question, text::kChangeCaption, [this](const Asked& card) {

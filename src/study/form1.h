@@ -25,7 +25,7 @@ inline constexpr int Off = 0;
 class TForm1 {
 public:
     TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
-           const deck::LeadBytes& lead = deck::SystemLeadBytes());
+           const deck::LeadBytes* lead = nullptr);
 
     // --- State (plain fields; every integer starts at 0, every text empty) ---
     deck::TStringList Deck;
@@ -86,18 +86,23 @@ public:
     const Controls& Ctl() const { return c_; }
     IMessageBoxes& Messages() { return messages_; }
     IRandom& Random() { return random_; }
-    const deck::LeadBytes& Lead() const { return lead_; }
+    // The lead bytes ShowCard splits fields by: those given, else the
+    // program's code page's at the time.
+    const deck::LeadBytes& Lead() const { return lead_ != nullptr ? *lead_ : deck::ProgramLeadBytes(); }
 
 private:
     struct Asked;
     // What a confirmation asks about, taken before it opens: the position
     // and, `withBoxes`, the boxes' fields.
     Asked AskingAbout(bool withBoxes) const;
+    // True unless the boxes hold characters the code page cannot hold and
+    // the person chose to go back to editing them.
+    bool AcceptLoss();
     // Asks `question`; only on Yes does `apply` run, with what was asked
     // about (ticks of the auto-advance may have moved the position and
     // rewritten the boxes while the question waited). True on Yes.
     template <class Apply>
-    bool OnYes(const Asked& asked, const std::string& question, const char* caption, Apply&& apply);
+    bool OnYes(const Asked& asked, const std::string& question, const std::string& caption, Apply&& apply);
     // Puts the position back where it was when `asked` was taken.
     void ReturnTo(const Asked& asked);
 
@@ -110,7 +115,7 @@ private:
     Controls c_;
     IMessageBoxes& messages_;
     IRandom& random_;
-    const deck::LeadBytes& lead_;
+    const deck::LeadBytes* lead_;
 };
 
 }  // namespace study

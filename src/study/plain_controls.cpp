@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "deck/card_text.h"
+#include "deck/code_page.h"
 #include "deck/codec.h"
 #include "study/design.h"
 
@@ -14,10 +15,10 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 // Cuts one line of text (no CR LF inside) into the lines a box of `width`
-// bytes displays; a two-byte character moves whole to the next line. A line
-// always takes at least one character, even one wider than the box.
-void WrapInto(std::string_view line, std::size_t width, const deck::LeadBytes& lead,
-              std::vector<std::string>& out) {
+// bytes displays; a character of several bytes moves whole to the next
+// line. A line always takes at least one character, even one wider than the
+// box.
+void WrapInto(std::string_view line, std::size_t width, std::vector<std::string>& out) {
     if (width == 0 || line.size() <= width) {
         out.emplace_back(line);
         return;
@@ -26,9 +27,9 @@ void WrapInto(std::string_view line, std::size_t width, const deck::LeadBytes& l
     while (pos < line.size()) {
         std::size_t end = pos;
         while (end < line.size()) {
-            const bool twoByte =
-                lead.IsLead(static_cast<unsigned char>(line[end])) && end + 1 < line.size();
-            const std::size_t len = twoByte ? 2 : 1;
+            const std::size_t len = deck::CharacterLength(
+                reinterpret_cast<const unsigned char*>(line.data()) + end, line.size() - end,
+                deck::ProgramCodePage());
             if (end - pos + len > width) {
                 if (end == pos) end += len;
                 break;
@@ -46,8 +47,8 @@ void Focus(FocusTracker* focus, const std::string& name) {
 
 }  // namespace
 
-PlainBox::PlainBox(std::string name, FocusTracker* focus, const deck::LeadBytes& lead)
-    : name_(std::move(name)), focus_(focus), lead_(lead) {}
+PlainBox::PlainBox(std::string name, FocusTracker* focus)
+    : name_(std::move(name)), focus_(focus) {}
 
 void PlainBox::AppendLine(const std::string& line) {
     const std::string_view one[] = {line};
@@ -81,10 +82,10 @@ const std::vector<std::string>& PlainBox::DisplayedLines() const {
     for (;;) {
         const auto br = rest.find(kCrLf);
         if (br == std::string_view::npos) {
-            if (!rest.empty()) WrapInto(rest, wrapWidth_, lead_, lines_);
+            if (!rest.empty()) WrapInto(rest, wrapWidth_, lines_);
             break;
         }
-        WrapInto(rest.substr(0, br), wrapWidth_, lead_, lines_);
+        WrapInto(rest.substr(0, br), wrapWidth_, lines_);
         rest.remove_prefix(br + kCrLf.size());
     }
     linesValid_ = true;
@@ -102,6 +103,7 @@ std::string PlainBox::Line(int i) const {
 
 void PlainBox::SetText(const std::string& s) {
     text_ = s;
+    lost_.clear();
     Invalidate();
 }
 
@@ -134,18 +136,18 @@ PlainButton MakeOne(const PlainButton*, const design::Control& row, FocusTracker
 }
 PlainMenuItem MakeOne(const PlainMenuItem*, const design::Control&, FocusTracker*) { return {}; }
 
-std::string Cp932(const char* utf8) { return deck::Utf8ToCp932(utf8); }
+std::string Text(const char* utf8) { return deck::FromUtf8(utf8); }
 
 // A box's design text: lines added one by one where it ends in a line
 // break, else the text as it is.
 void SetDesignText(IBox& box, std::string_view utf8) {
     if (!utf8.ends_with('\n')) {
-        box.SetText(deck::Utf8ToCp932(utf8));
+        box.SetText(deck::FromUtf8(utf8));
         return;
     }
     while (!utf8.empty()) {
         const auto br = utf8.find('\n');
-        box.AppendLine(deck::Utf8ToCp932(utf8.substr(0, br)));
+        box.AppendLine(deck::FromUtf8(utf8.substr(0, br)));
         utf8.remove_prefix(br + 1);
     }
 }
@@ -172,7 +174,7 @@ PlainControls::PlainControls() {
         const std::string name = row.name;
         switch (row.kind) {
             case Kind::Window:
-                Form1.SetCaption(Cp932(row.text));
+                Form1.SetCaption(Text(row.text));
                 break;
             case Kind::Box: {
                 PlainBox& box = Box(name);
@@ -184,17 +186,17 @@ PlainControls::PlainControls() {
             case Kind::Label:
             case Kind::Counter:
             case Kind::Status:
-                Label(name).SetCaption(Cp932(row.text));
+                Label(name).SetCaption(Text(row.text));
                 break;
             case Kind::Button:
-                Button(name).SetCaption(Cp932(row.text));
+                Button(name).SetCaption(Text(row.text));
                 Button(name).SetEnabled(row.enabled);
                 break;
             case Kind::MenuItem:
                 MenuItem(name).SetEnabled(row.enabled);
                 break;
             case Kind::ComboBox:
-                ComboBox1.SetText(Cp932(row.text));
+                ComboBox1.SetText(Text(row.text));
                 break;
             default:
                 break;

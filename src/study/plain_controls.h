@@ -41,11 +41,10 @@ private:
 // A multi-line box. The whole text has CR LF between lines; the displayed
 // lines are the text cut at each CR LF and, with a wrap width, each of those
 // cut again after at most that many bytes (a two-byte character is never
-// split). The empty line after a final CR LF is not counted.
+// split, in the program's code page). The empty line after a final CR LF is not counted.
 class PlainBox final : public IBox {
 public:
-    explicit PlainBox(std::string name = "", FocusTracker* focus = nullptr,
-                      const deck::LeadBytes& lead = deck::SystemLeadBytes());
+    explicit PlainBox(std::string name = "", FocusTracker* focus = nullptr);
 
     // Appends `line` + CR LF, or CR LF + `line` when the last line holds text
     // without a final break.
@@ -63,6 +62,10 @@ public:
     void SetVisible(bool v) override { visible_ = v; }
     FontSpec Font() const override { return font_; }
     void SetFont(const FontSpec& f) override { font_ = f; }
+    // A plain box holds bytes only: what a person would have typed beyond
+    // the code page is told to it.
+    std::string CharactersLost() const override { return lost_; }
+    void SetCharactersLost(std::string utf8) { lost_ = std::move(utf8); }
 
     bool Enabled() const override { return enabled_; }
     void SetFocus() override;
@@ -80,12 +83,12 @@ private:
 
     std::string name_;
     FocusTracker* focus_;
-    const deck::LeadBytes& lead_;
     std::string text_;
     bool visible_ = true;
     bool enabled_ = true;
     FontSpec font_;
     std::size_t wrapWidth_ = 0;
+    std::string lost_;
     mutable std::vector<std::string> lines_;
     mutable bool linesValid_ = true;
 };

@@ -63,9 +63,11 @@ std::string UserTxtPath(const std::string& folder) {
     return (std::filesystem::path(folder) / app::kUserTxtName).string();
 }
 
-// The text area's CR LF text as Qt's lines.
-QString DisplayText(const std::string& cp932) {
-    QString s = FromCp932(cp932);
+// The text area's CR LF text as Qt's lines. user.txt is read in its own
+// code page, whatever the deck's (see deck::DetectCodePage); so is the
+// program's own text for a missing user.txt, which is code page 932.
+QString DisplayText(const std::string& text) {
+    QString s = FromCodePage(text, deck::DetectCodePage(text));
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return s;
 }
@@ -93,7 +95,7 @@ std::string MemoLineBreaks(const std::string& text) {
 
 std::string AboutMemoText(const std::string& userTxtFolder) {
     const std::string path = UserTxtPath(userTxtFolder);
-    if (!app::UserTxtExists(path)) return text::kNoUserTxt;
+    if (!app::UserTxtExists(path)) return std::string(text::kNoUserTxt.In(deck::CodePage::Cp932));
     std::string bytes;
     try {
         // One byte past the limit is enough to tell that the text is too

@@ -153,7 +153,7 @@ void AccessibleTextChanged(QWidget* control) {
 
 QString ShownText(const QWidget* control) {
     if (const auto* label = dynamic_cast<const study::ILabel*>(control)) {
-        return WithoutMnemonics(FromCp932(label->Caption()));
+        return WithoutMnemonics(FromText(label->Caption()));
     }
     if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     return {};

@@ -63,13 +63,13 @@ void ApplyLook(QWidget* w, const Control& row, QPalette::ColorRole role) {
 // break, else the text as it is.
 void SetDesignText(MemoBox& box, std::string_view utf8) {
     if (!utf8.ends_with('\n')) {
-        box.SetText(ToCp932(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+        box.SetText(ToText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
         return;
     }
     while (!utf8.empty()) {
         const auto br = utf8.find('\n');
         const std::string_view line = utf8.substr(0, br);
-        box.AppendLine(ToCp932(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
+        box.AppendLine(ToText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
         utf8.remove_prefix(br + 1);
     }
 }
@@ -84,6 +84,10 @@ public:
     }
     study::Answer RetryCancel(const std::string& text, const std::string& caption) override {
         return inner_.RetryCancel(text, caption);
+    }
+    study::Answer ConfirmLoss(const std::string& text, const std::string& characters,
+                              const std::string& caption) override {
+        return inner_.ConfirmLoss(text, characters, caption);
     }
     // While one error box is open, a second one is held back (its error is
     // dropped): ticks go on in the box's nested event loop, and boxes never

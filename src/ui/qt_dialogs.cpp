@@ -109,7 +109,7 @@ int RunModal(QDialog& dialog, QWidget* owner) {
 // -------------------------------------------------------- message boxes ---
 
 // A box's text: the program's CR LF (or a lone CR) as Qt's line break.
-QString BoxText(const std::string& cp932) { return WithLineFeeds(FromCp932(cp932)); }
+QString BoxText(const std::string& text) { return WithLineFeeds(FromText(text)); }
 
 // ---------------------------------------------------- box on the screen ---
 //
@@ -344,6 +344,21 @@ study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string
     }
 }
 
+study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::string& characters,
+                                          const std::string& caption) {
+    QStringList shown;
+    for (const uint c : QString::fromStdString(characters).toUcs4()) {
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        shown << ch + QLatin1String(" (") + QString::fromStdString(study::CodePointNames(ch.toStdString())) +
+                     QLatin1Char(')');
+    }
+    QString body = BoxText(text);
+    body.replace(QLatin1String("%s"), shown.join(QLatin1String("  ")));
+    const MessageBoxRequest r{QMessageBox::Warning, BoxText(caption), body,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No, owner_.data()};
+    return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
+}
+
 study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::string& caption) {
     const MessageBoxRequest r{QMessageBox::NoIcon,
                               BoxText(caption),
@@ -356,7 +371,7 @@ study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::st
 
 void QtMessageBoxes::ErrorBox(const std::string& text) {
     const MessageBoxRequest r{QMessageBox::Critical,
-                              FromCp932(app::text::kApplicationTitle),
+                              FromText(std::string(app::text::kApplicationTitle)),
                               BoxText(text),
                               QMessageBox::Ok,
                               QMessageBox::Ok,

@@ -48,6 +48,10 @@ public:
 
     study::Answer Confirm(const std::string& text, const std::string& caption) override;
     study::Answer RetryCancel(const std::string& text, const std::string& caption) override;
+    // A warning with Yes and No (the default): each character is shown
+    // with its code point.
+    study::Answer ConfirmLoss(const std::string& text, const std::string& characters,
+                              const std::string& caption) override;
     void ErrorBox(const std::string& text) override;
 
     // The box for `request`, built and not shown.

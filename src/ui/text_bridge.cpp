@@ -4,15 +4,26 @@
 
 namespace ui {
 
-QString FromCp932(std::string_view bytes) {
-    const std::u16string u = deck::DecodeCp932(bytes);
+namespace {
+
+std::u16string_view Units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+QString FromCodePage(std::string_view bytes, deck::CodePage cp) {
+    const std::u16string u = deck::Decode(bytes, cp);
     return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }
 
-std::string ToCp932(const QString& text) {
-    return deck::EncodeCp932(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size())));
+std::string ToCodePage(const QString& text, deck::CodePage cp) { return deck::Encode(Units(text), cp); }
+
+QString FromText(std::string_view bytes) { return FromCodePage(bytes, deck::ProgramCodePage()); }
+std::string ToText(const QString& text) { return ToCodePage(text, deck::ProgramCodePage()); }
+
+QString CharactersCp932CannotHold(const QString& text) {
+    return QString::fromStdString(deck::CharactersCp932CannotHold(Units(text)));
 }
 
 QString WithLineFeeds(QString text) {

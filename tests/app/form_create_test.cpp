@@ -103,7 +103,7 @@ TEST(BuiltInTexts, AreTheProgramsOwn) {
     using testing_support::Utf8;
     EXPECT_EQ(Utf8(app::text::kCaptionUserTxt), "☆Tavrin ");
     EXPECT_EQ(Utf8(app::text::kCaptionNoUserTxt), "☆Tavrin☆ ");
-    EXPECT_STREQ(app::text::kGreeting, "  Karteva  Ver 1.04");
+    EXPECT_STREQ(app::text::kGreeting.cp932, "  Karteva  Ver 1.04");
 }
 
 // Makes `folder` the working folder for its lifetime.

@@ -1,7 +1,7 @@
-// Every code-page-932 text of the program, beside the UTF-8 it must be: the
-// build makes each layer's texts.h from its UTF-8 table (texts.def) with
-// texts_gen, and this table checks the bytes it made, escapes and split
-// literals included, against the readable text.
+// Every text of the program, beside the UTF-8 it must be: the build makes
+// each layer's texts.h from its UTF-8 table (texts.def) with texts_gen, and
+// this table checks both forms it made, escapes and split literals
+// included, against the readable text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,8 @@ namespace {
 
 struct TextCase {
     const char* name;
-    const char* bytes;  // as the program holds it
-    const char* utf8;   // as a person reads it
+    deck::ProgramText text;  // as the program holds it
+    const char* utf8;        // as a person reads it
 };
 
 #define KARTEVA_TEXT(constant, utf8) {#constant, constant, utf8}
@@ -41,6 +41,10 @@ const TextCase kTexts[] = {
     KARTEVA_TEXT(study::text::kAddCaption, "追 加"),
     KARTEVA_TEXT(study::text::kChangeQuestion, " を変更します。"),
     KARTEVA_TEXT(study::text::kChangeCaption, "変 更"),
+    KARTEVA_TEXT(study::text::kLossQuestion,
+                 "次の文字はこの問題ファイル (Shift-JIS) に保存できないため、「?」になります:\r\n%s\r\n\r\n"
+                 "このまま続けますか? (「いいえ」で入力に戻ります)"),
+    KARTEVA_TEXT(study::text::kLossCaption, "保存できない文字"),
     KARTEVA_TEXT(study::text::kTimerStart, "TimerStart"),
     KARTEVA_TEXT(study::text::kTimerStop, "TimerStop"),
     KARTEVA_TEXT(study::text::kZero, "0"),
@@ -61,10 +65,23 @@ const TextCase kTexts[] = {
 
 #undef KARTEVA_TEXT
 
-TEST(Texts, EveryTextsBytesAreItsCodePage932Form) {
+TEST(Texts, EveryTextHasItsCodePage932AndItsUtf8Form) {
     for (const TextCase& t : kTexts) {
-        EXPECT_EQ(std::string(t.bytes), testing_support::Sj(t.utf8)) << t.name << ": " << t.utf8;
+        EXPECT_EQ(std::string(t.text.cp932), testing_support::Sj(t.utf8)) << t.name << ": " << t.utf8;
+        EXPECT_EQ(std::string(t.text.utf8), t.utf8) << t.name;
     }
+}
+
+TEST(Texts, SpeakTheProgramsCodePage) {
+    const deck::ProgramText& end = study::text::kEnd;
+    {
+        deck::ScopedProgramCodePage cp(deck::CodePage::Cp932);
+        EXPECT_EQ(std::string(end), testing_support::Sj("終了"));
+        EXPECT_EQ("[" + end, "[" + testing_support::Sj("終了"));
+    }
+    deck::ScopedProgramCodePage cp(deck::CodePage::Utf8);
+    EXPECT_EQ(std::string(end), "終了");
+    EXPECT_EQ(end + "]", "終了]");
 }
 
 }  // namespace

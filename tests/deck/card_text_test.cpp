@@ -64,7 +64,7 @@ Lines BoxLines(const TextBox& box) {
     return lines;
 }
 
-Lines Split(const std::string& field, const LeadBytes& lead = deck::SystemLeadBytes()) {
+Lines Split(const std::string& field, const LeadBytes& lead = deck::ProgramLeadBytes()) {
     TextBox box;
     SplitToBox(field, box, lead);
     return BoxLines(box);
@@ -73,7 +73,7 @@ Lines Split(const std::string& field, const LeadBytes& lead = deck::SystemLeadBy
 // ------------------------------------------------------------- lead bytes
 
 TEST(LeadBytes, Cp932Ranges) {
-    const LeadBytes& lead = deck::SystemLeadBytes();
+    const LeadBytes& lead = deck::ProgramLeadBytes();
     for (int b = 0; b < 256; ++b) {
         const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         EXPECT_EQ(lead.IsLead(static_cast<unsigned char>(b)), expected) << "byte " << b;

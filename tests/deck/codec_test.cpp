@@ -17,7 +17,7 @@ namespace {
 using deck::DecodeCp932;
 using deck::EncodeCp932;
 using deck::kRawByteBase;
-using deck::NativeToCp932;
+using deck::NativeToText;
 
 std::u16string Raw(unsigned char b) { return std::u16string(1, static_cast<char16_t>(kRawByteBase + b)); }
 
@@ -220,7 +220,7 @@ void PrintTo(const NativeCase& c, std::ostream* os) {
 
 class NativeCases : public ::testing::TestWithParam<NativeCase> {};
 
-TEST_P(NativeCases, Converts) { EXPECT_EQ(NativeToCp932(GetParam().utf8), GetParam().cp932) << Hex(NativeToCp932(GetParam().utf8)); }
+TEST_P(NativeCases, Converts) { EXPECT_EQ(NativeToText(GetParam().utf8), GetParam().cp932) << Hex(NativeToText(GetParam().utf8)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NativeCases,

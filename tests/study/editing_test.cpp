@@ -408,5 +408,59 @@ TEST(AddAndChange, AddOnADeckShorterThanTheHeaderFailsOnTheFirstInsert) {
     EXPECT_EQ(s.Lines(), (Lines{"T", "0"}));
 }
 
+// Characters typed that the code page cannot hold are named before either
+// command asks its own question: No goes back to the boxes with nothing
+// changed; Yes goes on to the command's question. Each character is named
+// once, whichever boxes hold it.
+TEST(AddAndChange, CharactersTheCodePageCannotHoldAreNamedFirst) {
+    struct Case {
+        const char* name;
+        void (study::TForm1::*command)();
+        Answer warning;
+        std::size_t boxesShown;
+    };
+    const Case cases[] = {
+        {"Add, back to editing", &study::TForm1::Add1Click, Answer::No, 1},
+        {"Add, closed", &study::TForm1::Add1Click, Answer::Cancel, 1},
+        {"Add, going on", &study::TForm1::Add1Click, Answer::Yes, 2},
+        {"Change, back to editing", &study::TForm1::Change1Click, Answer::No, 1},
+        {"Change, going on", &study::TForm1::Change1Click, Answer::Yes, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Study s;
+        s.Load(Deck("1", 1));
+        s.form.SusumeruClick();
+        Study::Type(s.ctl.Memo1, {"caf?"});
+        s.ctl.Memo1.SetCharactersLost("é");
+        s.ctl.Memo3.SetCharactersLost("😀é");
+        const Lines before = s.Lines();
+        s.messages.answers = {c.warning, Answer::No};
+        (s.form.*c.command)();
+        ASSERT_EQ(s.messages.boxes.size(), c.boxesShown);
+        const auto& warning = s.messages.boxes[0];
+        EXPECT_EQ(warning.caption, Sj("保存できない文字"));
+        EXPECT_NE(warning.text.find("U+00E9 U+1F600"), std::string::npos) << warning.text;
+        EXPECT_EQ(warning.text.find("%s"), std::string::npos);
+        if (c.boxesShown == 2) {
+            EXPECT_EQ(s.messages.boxes[1].text.substr(0, 4), "caf?") << "the command's own question";
+        }
+        EXPECT_EQ(s.Lines(), before) << "the command's own question was answered No";
+        EXPECT_EQ(Study::Shown(s.ctl.Memo1), (Lines{"caf?"}));
+    }
+}
+
+TEST(AddAndChange, ABoxShownAnewHasLostNothing) {
+    Study s;
+    s.Load(Deck("2", 2));
+    s.form.SusumeruClick();
+    s.ctl.Memo2.SetCharactersLost("é");
+    s.form.SusumeruClick();  // the next card replaces what was typed
+    s.messages.answers = {Answer::No};
+    s.form.Change1Click();
+    ASSERT_EQ(s.messages.boxes.size(), 1u);
+    EXPECT_EQ(s.messages.boxes[0].caption, Sj("変 更"));
+}
+
 }  // namespace
 }  // namespace study_test

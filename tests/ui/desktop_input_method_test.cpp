@@ -86,6 +86,12 @@ protected:
         Type(key, Qt::ControlModifier);
         ASSERT_TRUE(script.answers.empty()) << "no question was asked";
     }
+    // Yes to the warning about characters the code page cannot hold, then
+    // to the command's own question.
+    void ConfirmLoss(Qt::Key key) {
+        script.answers.push_back(QMessageBox::Yes);
+        Confirm(key);
+    }
 
     ScratchFolder folder;
     Script script;
@@ -171,30 +177,60 @@ TEST_F(InputMethodTest, ChangeStoresTextCommittedIntoAShownCard) {
     EXPECT_EQ(Line(5), "a fruit|red or green") << "box 3 as it was";
 }
 
-// Characters the code page cannot hold become one "?" each, a surrogate pair
-// being one character (also one whose second half lies where raw bytes are
-// carried: U+1F480 is D83D DC80).
-TEST_F(InputMethodTest, WhatCodePage932CannotHoldIsStoredAsQuestionMarks) {
+// Characters the code page cannot hold are named in a warning before Add
+// stores anything: going on makes each one "?" (a surrogate pair being one
+// character, also one whose second half lies where raw bytes are carried:
+// U+1F480 is D83D DC80); going back leaves the deck and the boxes as they
+// were. What the code page holds asks nothing.
+TEST_F(InputMethodTest, WhatCodePage932CannotHoldIsNamedThenStoredAsQuestionMarks) {
     struct Case {
         const char* typed;  // UTF-8
         std::string stored;
+        const char* named;  // the warning's characters, each once
     };
     const Case cases[] = {
-        {"é", "?"},
-        {"café", "caf?"},
-        {"😀", "?"},
-        {"💀", "?"},
-        {"a💀b😀c", "a?b?c"},
-        {"①ｱ〒", Sj("①ｱ〒")},  // the NEC row, half-width kana and symbols stay
+        {"é", "?", "é (U+00E9)"},
+        {"café", "caf?", "é (U+00E9)"},
+        {"😀", "?", "😀 (U+1F600)"},
+        {"💀", "?", "💀 (U+1F480)"},
+        {"a💀b😀c💀", "a?b?c?", "💀 (U+1F480)  😀 (U+1F600)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        const int before = Deck().Count();
         Edit();
         TypeThroughInputMethod(QString::fromUtf8(c.typed));
         EXPECT_EQ(Memo("Memo1")->toPlainText(), QString::fromUtf8(c.typed));
+
+        // No: back to the boxes, nothing stored.
+        script.boxes.clear();
+        script.answers.push_back(QMessageBox::No);
+        Type(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(script.boxes.size(), 1u) << "only the warning";
+        EXPECT_EQ(script.boxes[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(script.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(script.boxes[0].defaultButton, QMessageBox::No);
+        EXPECT_TRUE(script.boxes[0].text.contains(QString::fromUtf8(c.named))) << script.boxes[0].text.toStdString();
+        EXPECT_EQ(Deck().Count(), before);
+        EXPECT_EQ(Memo("Memo1")->toPlainText(), QString::fromUtf8(c.typed));
+
+        // Yes, then Add's own question: stored with "?".
+        script.answers.push_back(QMessageBox::Yes);
         Confirm(Qt::Key_A);
         EXPECT_EQ(Line(3), c.stored);
         EXPECT_EQ(Shown("Memo1"), ui::FromCp932(c.stored)) << "the card as shown";
+    }
+}
+
+TEST_F(InputMethodTest, WhatCodePage932HoldsAsksNoMoreThanAddsQuestion) {
+    for (const char* typed : {"①ｱ〒", "～－￥", "漢字"}) {
+        SCOPED_TRACE(typed);
+        Edit();
+        TypeThroughInputMethod(QString::fromUtf8(typed));
+        script.boxes.clear();
+        Confirm(Qt::Key_A);
+        EXPECT_EQ(script.boxes.size(), 1u) << "only Add's question";
+        EXPECT_EQ(Line(3), Sj(typed));
     }
 }
 
@@ -217,7 +253,7 @@ TEST_F(InputMethodTest, SurrogatePairsSurviveOddCaretsAndWrapping) {
     Type(Qt::Key_Backspace);
     EXPECT_EQ(memo->toPlainText().size(), 2 * 61);
 
-    Confirm(Qt::Key_A);
+    ConfirmLoss(Qt::Key_A);
     std::string field = Line(3);
     EXPECT_NE(field.find('|'), std::string::npos) << "stored line by line as shown";
     std::erase(field, '|');
@@ -242,12 +278,13 @@ TEST_F(InputMethodTest, AReadingStillBeingComposedIsNotStored) {
         QString text;
         QTextCursor::MoveOperation caret;
         QString reading;
+        bool beyondCodePage;  // Add warns first
     };
     const Case cases[] = {
-        {"a reading at the start", kana, QTextCursor::Start, QStringLiteral("ごりらごりら")},
-        {"a reading that wraps on its own", kana, QTextCursor::End, repeated(QStringLiteral("か"), 25)},
+        {"a reading at the start", kana, QTextCursor::Start, QStringLiteral("ごりらごりら"), false},
+        {"a reading that wraps on its own", kana, QTextCursor::End, repeated(QStringLiteral("か"), 25), false},
         {"a one-unit reading before pairs", repeated(QStringLiteral("💀"), 60), QTextCursor::Start,
-         QStringLiteral("あ")},
+         QStringLiteral("あ"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +295,11 @@ TEST_F(InputMethodTest, AReadingStillBeingComposedIsNotStored) {
         ASSERT_GT(box->LineCount(), 1) << "the text did not wrap";
         Memo("Memo1")->moveCursor(c.caret);
         Compose(c.reading, static_cast<int>(c.reading.size()));
-        Confirm(Qt::Key_A);
+        if (c.beyondCodePage) {
+            ConfirmLoss(Qt::Key_A);
+        } else {
+            Confirm(Qt::Key_A);
+        }
 
         const std::string field = Line(3);
         std::string joined;

@@ -41,15 +41,15 @@ public:
 
 // Byte offsets of the UTF-16 units of `decoded`, the decoding of `bytes`.
 std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
-    const deck::LeadBytes& lead = deck::SystemLeadBytes();
+    const deck::CodePage cp = deck::ProgramCodePage();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::vector<int> at;
     at.reserve(static_cast<std::size_t>(decoded.size()) + 1);
     QString joined;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t len =
-            lead.IsLead(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size() ? 2 : 1;
-        const QString piece = FromCp932(std::string_view(bytes).substr(pos, len));
+        const std::size_t len = deck::CharacterLength(p + pos, bytes.size() - pos, cp);
+        const QString piece = FromText(std::string_view(bytes).substr(pos, len));
         for (qsizetype k = 0; k < piece.size(); ++k) {
             // One unit per byte (undecodable bytes), or one character for both.
             const std::size_t byte = piece.size() == static_cast<qsizetype>(len) ? pos + k : pos;
@@ -100,7 +100,7 @@ std::string BytesOf(const QString& text, const OriginalBytes* original, int star
     }
     // What the user typed: a line separator that got in some other way (an
     // input method) is a line break, as everywhere in the box.
-    return ToCp932(
+    return ToText(
         TextArea::AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
@@ -227,7 +227,7 @@ void MemoBox::SetBoxFont(const study::FontSpec& f) {
 }
 
 void MemoBox::Remember(QTextBlock block, const std::string& bytes) {
-    Remember(block, bytes, FromCp932(bytes));
+    Remember(block, bytes, FromText(bytes));
 }
 
 void MemoBox::Remember(QTextBlock block, const std::string& bytes, QString text) {
@@ -259,7 +259,7 @@ void MemoBox::SetText(const std::string& s) {
     QString all;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) all += QLatin1Char('\n');
-        all += FromCp932(lines[i]);
+        all += FromText(lines[i]);
     }
     setPlainText(all);
     QTextBlock block = document()->firstBlock();
@@ -308,7 +308,7 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
                 added += QLatin1Char('\n');
                 blocks.emplace_back();
             }
-            const QString text = FromCp932(pieces[k]);
+            const QString text = FromText(pieces[k]);
             added += text;
             Given& block = blocks.back();
             block.bytes += pieces[k];
@@ -427,6 +427,11 @@ std::string MemoBox::Line(int i) const {
     const std::vector<std::string>& lines = DisplayLines();
     if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return {};
     return lines[static_cast<std::size_t>(i)];
+}
+
+std::string BoxControl::CharactersLost() const {
+    if (deck::ProgramCodePage() != deck::CodePage::Cp932) return {};
+    return CharactersCp932CannotHold(box_->toPlainText()).toStdString();
 }
 
 }  // namespace ui

@@ -86,6 +86,7 @@ public:
     void SetVisible(bool v) override { box_->setVisible(v); }
     study::FontSpec Font() const override { return box_->BoxFont(); }
     void SetFont(const study::FontSpec& f) override { box_->SetBoxFont(f); }
+    std::string CharactersLost() const override;
 
 private:
     MemoBox* box_;

@@ -29,12 +29,12 @@ QString EscapeTitle(QString title) {
 
 void CaptionText::SetBytes(const std::string& bytes) {
     bytes_ = bytes;
-    text_ = FromCp932(bytes);
+    text_ = FromText(bytes);
 }
 
 void CaptionText::SetText(const QString& text) {
     text_ = text;
-    bytes_ = ToCp932(text);
+    bytes_ = ToText(text);
 }
 
 // --- CaptionLabel ---
@@ -185,6 +185,6 @@ void MenuItemControl::Resync() {
 
 // --- ComboText ---
 
-std::string ComboText::Text() const { return ToCp932(combo_->currentText()); }
+std::string ComboText::Text() const { return ToText(combo_->currentText()); }
 
 }  // namespace ui

@@ -1,0 +1,117 @@
+// A UTF-8 deck beside the code-page-932 ones: Load makes the program speak
+// the deck's code page (its caption, the counters and box 1's own texts
+// with it), a failed Load keeps the one before, a later code-page-932 deck
+// brings code page 932 back, and what is typed is stored in the deck's code
+// page. user.txt is read in its own code page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "deck/code_page.h"
+#include "fixture.h"
+#include "support/sjis.h"
+
+namespace app_test {
+namespace {
+
+using deck::CodePage;
+using testing_support::Sj;
+
+std::string Utf8Deck() {
+    return "\xEF\xBB\xBF" + DeckBytes({"英単語 😀", "1", "16", "𠮷", "よし", "café|x", "b", "ｂ", ""});
+}
+
+class Utf8DeckTest : public AppFixture {
+protected:
+    void SetUp() override { Run(&app::FormCommands::FormCreate); }
+    void TearDown() override { deck::SetProgramCodePage(CodePage::Cp932); }
+};
+
+TEST_F(Utf8DeckTest, LoadSpeaksTheDecksCodePageAndKeepsItsBytes) {
+    const std::string path = dir.Write("utf8.dat", Utf8Deck());
+    Load(path);
+    ASSERT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Utf8);
+    EXPECT_EQ(Caption(), "☆Tavrin☆  - " + path) << "the built-in caption, now in UTF-8";
+    EXPECT_EQ(ui.Panel4.Caption(), "\xEF\xBB\xBF英単語 😀");
+    EXPECT_EQ(ui.zmon.Caption(), "総数 2");
+
+    Run(&study::TForm1::SusumeruClick);
+    EXPECT_EQ(ui.Label4.Caption(), "第 1 問");
+    EXPECT_EQ(ui.Memo1.Text(), "𠮷\r\n");
+    Run(&study::TForm1::Button2Click);
+    EXPECT_EQ(ui.Memo3.DisplayedLines(), (std::vector<std::string>{"café", "x"}));
+
+    // Typed over and changed: stored as typed, the rest byte for byte.
+    Run(&study::TForm1::Button2Click);
+    ui.Memo2.SetText("吉\r\n");
+    boxes.answers = {study::Answer::Yes};
+    Run(&study::TForm1::Change1Click);
+    EXPECT_EQ(boxes.boxes.at(0).text, "𠮷\r\n を変更します。");
+    saveDialog.replies.push_back(path);
+    Run(&app::FormCommands::HozonClick);
+    EXPECT_EQ(dir.Read("utf8.dat"),
+              "\xEF\xBB\xBF" + DeckBytes({"英単語 😀", "1", "16", "𠮷", "吉", "café|x", "b", "ｂ", ""}));
+}
+
+TEST_F(Utf8DeckTest, AFailedLoadKeepsTheCodePageAndACodePage932DeckBringsItBack) {
+    Load(dir.Write("utf8.dat", Utf8Deck()));
+    boxes.answers = {study::Answer::Cancel};
+    Load(dir.File("missing.dat"));
+    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Utf8);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "ﾌｧｲﾙ " + dir.File("missing.dat") + " は開けません")
+        << "the message in the program's code page";
+
+    const std::string path = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
+    Load(path);
+    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Cp932);
+    EXPECT_EQ(Caption(), Sj("☆Tavrin☆ ") + " - " + path);
+    EXPECT_EQ(ui.Panel4.Caption(), Sj("単語"));
+}
+
+TEST_F(Utf8DeckTest, APathNotInUtf8TravelsAsItsBytes) {
+    const std::string path = dir.Write("\xE9t\xE9.dat", Utf8Deck());
+    Load(path);
+    EXPECT_EQ(Caption(), "☆Tavrin☆  - " + path);
+}
+
+struct UserTxtCase {
+    const char* name;
+    std::string file;
+    std::string caption;   // in code page 932, as start-up speaks it
+    std::string greeting;
+};
+
+class UserTxtCodePage : public AppFixture, public ::testing::WithParamInterface<UserTxtCase> {};
+
+TEST_P(UserTxtCodePage, CaptionAndGreetingAreReadInUserTxtsOwnCodePage) {
+    dir.Write("user.txt", GetParam().file);
+    Run(&app::FormCommands::FormCreate);
+    ASSERT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(ui.Memo1.Text(), GetParam().greeting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserTxtCodePage,
+    ::testing::Values(
+        UserTxtCase{"Cp932", DeckBytes({Sj("私の単語帳"), "4104", Sj("こんにちは")}), Sj("私の単語帳"),
+                    Sj("こんにちは")},
+        UserTxtCase{"Utf8", DeckBytes({"私の単語帳", "4104", "こんにちは"}), Sj("私の単語帳"), Sj("こんにちは")},
+        // The mark is no part of the caption; what code page 932 cannot
+        // hold shows as "?".
+        UserTxtCase{"Utf8WithMark", "\xEF\xBB\xBF" + DeckBytes({"単語 😀", "4104", "café"}), Sj("単語 ?"),
+                    "caf?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionComesBackWholeInAUtf8Deck) {
+    dir.Write("user.txt", DeckBytes({"単語帳", "4104", "hi"}));
+    Run(&app::FormCommands::FormCreate);
+    const std::string path = dir.Write("utf8.dat", Utf8Deck());
+    Load(path);
+    EXPECT_EQ(Caption(), "単語帳 - " + path);
+}
+
+}  // namespace
+}  // namespace app_test
