@@ -39,6 +39,7 @@
 #include "deck/string_list.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
+#include "support/study_stand_ins.h"
 
 namespace {
 
@@ -202,21 +203,8 @@ void WriteOnce(const std::string& path, const std::string& bytes, bool sync) {
 
 // ------------------------------------------------------------ the window
 
-class AlwaysYes final : public study::IMessageBoxes {
-public:
-    study::Answer Confirm(const std::string&, const std::string&) override { return study::Answer::Yes; }
-    study::Answer RetryCancel(const std::string&, const std::string&) override { return study::Answer::Cancel; }
-    void ErrorBox(const std::string&) override {}
-};
-
-class Counting final : public study::IRandom {
-public:
-    void Seed(std::uint32_t) override {}
-    std::uint32_t Next() override { return n_ += 7919; }
-
-private:
-    std::uint32_t n_ = 0;
-};
+using bench_support::AlwaysYes;
+using bench_support::Counting;
 
 // The study window on plain controls with a deck loaded, at card 1 with
 // the question shown, as Load and Next leave it.

@@ -6,30 +6,14 @@
 
 #include "study/form1.h"
 #include "study/plain_controls.h"
+#include "support/study_stand_ins.h"
 
 namespace {
 
 constexpr int kCards = 100000;
 
-class AlwaysYes final : public study::IMessageBoxes {
-public:
-    study::Answer Confirm(const std::string&, const std::string&) override {
-        return study::Answer::Yes;
-    }
-    study::Answer RetryCancel(const std::string&, const std::string&) override {
-        return study::Answer::Cancel;
-    }
-    void ErrorBox(const std::string&) override {}
-};
-
-class Counting final : public study::IRandom {
-public:
-    void Seed(std::uint32_t) override {}
-    std::uint32_t Next() override { return n_ += 7919; }
-
-private:
-    std::uint32_t n_ = 0;
-};
+using bench_support::AlwaysYes;
+using bench_support::Counting;
 
 // A loaded window on a deck of kCards unlearned cards, at card `card`.
 struct Window {

@@ -617,7 +617,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench [--sizes=1000,100000,1000000] [--reps=N] [--startup-reps=N]\n"
                  "                    [--no-startup] [--no-huge] [--quick]\n"
-                 "       window_bench --write-deck=CARDS FILE | --write-tsv=CARDS FILE\n");
+                 "       window_bench --write-deck=CARDS FILE | --write-tsv=CARDS FILE\n"
+                 "       window_bench --write-user-txt=GREETING_BYTES FILE\n"
+                 "       window_bench --child=program --folder=DIR   one start-up, to profile\n");
     return 2;
 }
 
@@ -643,6 +645,10 @@ int main(int argc, char** argv) {
         } else if (const char* v = value("--write-tsv=")) {
             if (i + 1 >= argc) return Usage();
             WriteFile(argv[i + 1], bench_decks::TabSeparatedUtf8(std::atoi(v)));
+            return 0;
+        } else if (const char* v = value("--write-user-txt=")) {
+            if (i + 1 >= argc) return Usage();
+            WriteFile(argv[i + 1], bench_decks::UserTxt(static_cast<std::size_t>(std::atol(v))));
             return 0;
         } else if (const char* v = value("--sizes=")) {
             options.sizes = ParseSizes(v);

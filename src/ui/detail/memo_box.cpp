@@ -128,7 +128,21 @@ public:
     }
     int Pitch() const { return pitch_; }
 
+    // Leaves blocks unlaid until a change that adds text has ended (see
+    // blockBoundingRect); emptying the document first is a change too.
+    void DeferUntilChanged() { deferring_ = true; }
+    void EndDeferring() { deferring_ = false; }
+
     QRectF blockBoundingRect(const QTextBlock& block) const override {
+        // While the program sets the whole text, the editor's own text
+        // setting asks for the block before its edit ends, which would lay
+        // it out once more than needed (the edit lays it out again): nothing
+        // of its place is used there, and for a long line that is most of
+        // the start-up.
+        if (deferring_ && block.isValid() && block.layout() != nullptr &&
+            block.layout()->lineCount() == 0) {
+            return {};
+        }
         QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
         if (pitch_ <= 0 || !block.isValid() || !block.isVisible()) return rect;
         // While the document is being cleared a block can be asked for
@@ -147,8 +161,15 @@ public:
         return rect;
     }
 
+protected:
+    void documentChanged(int from, int removed, int added) override {
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        if (added > 0) deferring_ = false;
+    }
+
 private:
     int pitch_ = 0;
+    bool deferring_ = false;
 };
 
 // Marks changes made by the program (not typed by the user): they keep the
@@ -261,7 +282,9 @@ void MemoBox::SetText(const std::string& s) {
         if (i > 0) all += QLatin1Char('\n');
         all += FromText(lines[i]);
     }
+    layout_->DeferUntilChanged();
     setPlainText(all);
+    layout_->EndDeferring();
     QTextBlock block = document()->firstBlock();
     for (const std::string& line : lines) {
         if (!block.isValid()) break;
