@@ -19,6 +19,7 @@
 
 #include "desktop_support.h"
 #include "keys_support.h"
+#include "support/files.h"
 #include "support/sjis.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
@@ -314,6 +315,52 @@ TEST_F(InputMethodTest, AReadingStillBeingComposedIsNotStored) {
         }
         EXPECT_EQ(joined, ui::ToCp932(c.text));
     }
+}
+
+// A UTF-8 deck in the real window: its text shown as it is, the window's own
+// texts with it, anything typed stored in UTF-8 without a warning, every
+// line not edited saved byte for byte; a code-page-932 deck loaded next
+// brings code page 932 back.
+TEST_F(InputMethodTest, AUtf8DeckShowsAndStoresAnyCharacter) {
+    const std::string utf8 = "\xEF\xBB\xBF英単語 😀\r\n1\r\n16\r\n𠮷野家\r\ncafé\r\nポ|x\r\n";
+    const std::string path = folder.Write("utf8.dat", utf8);
+    script.paths.push_back(path);
+    Button("Yomikomi")->click();
+    ASSERT_EQ(Deck().Count(), 6);
+    // The mark stays in the title line, an invisible U+FEFF there.
+    EXPECT_EQ(started->TextOf("Panel4"), QChar(0xFEFF) + QString::fromUtf8("英単語 😀"));
+    Button("Susumeru")->click();
+    Button("Miru")->click();
+    Button("Button2")->click();
+    EXPECT_EQ(Shown("Memo1"), QString::fromUtf8("𠮷野家"));
+    EXPECT_EQ(Shown("Memo2"), QString::fromUtf8("café"));
+    EXPECT_EQ(Shown("Memo3"), QString::fromUtf8("ポ\nx")) << "every bar separates";
+    EXPECT_EQ(started->TextOf("Label4"), QString::fromUtf8("第 1 問"));
+
+    Edit();
+    TypeThroughInputMethod(QString::fromUtf8("😀 é"));
+    script.boxes.clear();
+    Confirm(Qt::Key_A);
+    ASSERT_EQ(script.boxes.size(), 1u) << "no warning: UTF-8 holds every character";
+    EXPECT_TRUE(script.boxes[0].text.startsWith(QString::fromUtf8("😀 é"))) << script.boxes[0].text.toStdString();
+    EXPECT_EQ(Line(3), "😀 é");
+    EXPECT_EQ(Line(1), "2");
+
+    script.paths.push_back(path);
+    Type(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(testing_support::ReadBytes(path),
+              "\xEF\xBB\xBF英単語 😀\r\n2\r\n16\r\n😀 é\r\n\r\n\r\n𠮷野家\r\ncafé\r\nポ|x\r\n");
+
+    script.paths.push_back(SampleDeck(folder));
+    Button("Yomikomi")->click();
+    Button("Susumeru")->click();
+    EXPECT_EQ(Shown("Memo1"), QStringLiteral("apple"));
+    EXPECT_EQ(started->TextOf("Label4"), QString::fromUtf8("第 1 問"));
+    Edit();
+    TypeThroughInputMethod(QString::fromUtf8("é"));
+    script.answers.push_back(QMessageBox::No);
+    Type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(script.boxes.back().icon, QMessageBox::Warning) << "code page 932 again";
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ QString Started::TextOf(const char* name) const {
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
         return text;
     }
-    if (auto* label = dynamic_cast<study::ILabel*>(w)) return ui::FromCp932(label->Caption());
+    if (auto* label = dynamic_cast<study::ILabel*>(w)) return ui::FromText(label->Caption());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
