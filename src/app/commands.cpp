@@ -67,7 +67,8 @@ std::string FormCommands::UserTxtPath() const {
 }
 
 void FormCommands::FormCreate() {
-    // Start-up speaks code page 932 until a UTF-8 deck is loaded.
+    // Start-up speaks the code page of user.txt, and code page 932 without
+    // one, until a deck is loaded.
     deck::SetProgramCodePage(deck::CodePage::Cp932);
     f_.Deck.Clear();
     f_.UserLines.Clear();
@@ -85,16 +86,15 @@ void FormCommands::FormCreate() {
             // The user knows the file as "user.txt", wherever it was looked up.
             throw deck::EFOpenError(kUserTxtName);
         }
+        deck::SetProgramCodePage(f_.UserLines.FileCodePage());
         if (f_.UserLines.Get(1) == deck::IntToStr(kUserTxtMarker)) {
-            // user.txt in its own code page, its byte-order mark no part of
-            // the caption.
-            const deck::CodePage own = f_.UserLines.FileCodePage();
+            // The byte-order mark is no part of the caption.
             std::string_view caption = f_.UserLines.View(0);
-            if (own == deck::CodePage::Utf8 && caption.starts_with(deck::kUtf8Bom)) {
+            if (deck::ProgramCodePage() == deck::CodePage::Utf8 && caption.starts_with(deck::kUtf8Bom)) {
                 caption.remove_prefix(deck::kUtf8Bom.size());
             }
-            f_.BaseCaption = deck::Transcode(caption, own, deck::ProgramCodePage());
-            f_.Greeting = deck::Transcode(f_.UserLines.View(2), own, deck::ProgramCodePage());
+            f_.BaseCaption = caption;
+            f_.Greeting = f_.UserLines.Get(2);
         } else {
             f_.BaseCaption = text::kCaptionUserTxt;
             f_.Greeting = text::kGreeting;
@@ -103,6 +103,8 @@ void FormCommands::FormCreate() {
         f_.BaseCaption = text::kCaptionNoUserTxt;
         f_.Greeting = text::kGreeting;
     }
+
+    caption_ = {f_.BaseCaption, deck::ProgramCodePage()};
 
     f_.Random().Seed(static_cast<std::uint32_t>(s_.Clock()));
     f_.RandomOrder = study::Off;
@@ -145,8 +147,7 @@ bool FormCommands::ReadDeck(std::string path) {
 void FormCommands::SpeakCodePage(deck::CodePage cp) {
     const deck::CodePage was = deck::ProgramCodePage();
     if (cp == was) return;
-    f_.BaseCaption = deck::Transcode(f_.BaseCaption, was, cp);
-    f_.Greeting = deck::Transcode(f_.Greeting, was, cp);
+    f_.BaseCaption = deck::Transcode(caption_.bytes, caption_.codePage, cp);
     deck::SetProgramCodePage(cp);
 }
 

@@ -93,7 +93,7 @@ private:
     // the caption and panel, the enabled commands, the question, the focus.
     void ShowLoadedDeck();
     // Makes `cp` the program's code page (that of the deck just read), with
-    // the texts the form keeps from before in it.
+    // the window's base caption in it.
     void SpeakCodePage(deck::CodePage cp);
     // Window caption <- BaseCaption + " - " + DeckFileName.
     void ShowPathInCaption();
@@ -101,6 +101,12 @@ private:
     study::TForm1& f_;
     Services s_;
     study::FontSpec dialogFont_;
+    // BaseCaption as start-up made it, so that a caption that went through a
+    // code page that could not hold it all comes back whole.
+    struct {
+        std::string bytes;
+        deck::CodePage codePage = deck::CodePage::Cp932;
+    } caption_;
 };
 
 }  // namespace app

@@ -79,8 +79,9 @@ TEST_F(Utf8DeckTest, APathNotInUtf8TravelsAsItsBytes) {
 struct UserTxtCase {
     const char* name;
     std::string file;
-    std::string caption;   // in code page 932, as start-up speaks it
+    std::string caption;  // in user.txt's code page, which start-up speaks
     std::string greeting;
+    CodePage speaks;
 };
 
 class UserTxtCodePage : public AppFixture, public ::testing::WithParamInterface<UserTxtCase> {};
@@ -91,26 +92,38 @@ TEST_P(UserTxtCodePage, CaptionAndGreetingAreReadInUserTxtsOwnCodePage) {
     ASSERT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Caption(), GetParam().caption);
     EXPECT_EQ(ui.Memo1.Text(), GetParam().greeting);
+    EXPECT_EQ(deck::ProgramCodePage(), GetParam().speaks);
+    deck::SetProgramCodePage(CodePage::Cp932);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UserTxtCodePage,
     ::testing::Values(
         UserTxtCase{"Cp932", DeckBytes({Sj("私の単語帳"), "4104", Sj("こんにちは")}), Sj("私の単語帳"),
-                    Sj("こんにちは")},
-        UserTxtCase{"Utf8", DeckBytes({"私の単語帳", "4104", "こんにちは"}), Sj("私の単語帳"), Sj("こんにちは")},
-        // The mark is no part of the caption; what code page 932 cannot
-        // hold shows as "?".
-        UserTxtCase{"Utf8WithMark", "\xEF\xBB\xBF" + DeckBytes({"単語 😀", "4104", "café"}), Sj("単語 ?"),
-                    "caf?"}),
+                    Sj("こんにちは"), CodePage::Cp932},
+        UserTxtCase{"Utf8", DeckBytes({"私の単語帳", "4104", "こんにちは"}), "私の単語帳", "こんにちは",
+                    CodePage::Utf8},
+        // The mark is no part of the caption.
+        UserTxtCase{"Utf8WithMark", "\xEF\xBB\xBF" + DeckBytes({"単語 😀", "4104", "café"}), "単語 😀", "café",
+                    CodePage::Utf8},
+        // Without the marker the built-in texts, in UTF-8 too.
+        UserTxtCase{"Utf8WithoutMarker", DeckBytes({"単語", "1", "café"}), "☆Tavrin ", "  Karteva  Ver 1.04",
+                    CodePage::Utf8},
+        UserTxtCase{"Ascii", DeckBytes({"Mine", "4104", "hello"}), "Mine", "hello", CodePage::Cp932}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionComesBackWholeInAUtf8Deck) {
-    dir.Write("user.txt", DeckBytes({"単語帳", "4104", "hi"}));
+// A UTF-8 user.txt's caption goes with the deck loaded: in code page 932
+// ("?" for what it cannot hold) while a code-page-932 deck is loaded, whole
+// again with a UTF-8 deck.
+TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionGoesWithTheDecksCodePage) {
+    dir.Write("user.txt", DeckBytes({"単語帳 😀", "4104", "hi"}));
     Run(&app::FormCommands::FormCreate);
-    const std::string path = dir.Write("utf8.dat", Utf8Deck());
-    Load(path);
-    EXPECT_EQ(Caption(), "単語帳 - " + path);
+    const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
+    Load(sjis);
+    EXPECT_EQ(Caption(), Sj("単語帳 ?") + " - " + sjis);
+    const std::string utf8 = dir.Write("utf8.dat", Utf8Deck());
+    Load(utf8);
+    EXPECT_EQ(Caption(), "単語帳 😀 - " + utf8) << "nothing lost on the way";
 }
 
 }  // namespace
