@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deck/code_page.h"
 #include "support/sjis.h"
 #include "study/controls.h"
 #include "ui/main_window.h"
@@ -95,6 +96,8 @@ Started::Started(const std::string& userTxtFolder) {
 Started::~Started() {
     program.reset();
     QApplication::processEvents();
+    // A UTF-8 deck loaded here is not the next test's.
+    deck::SetProgramCodePage(deck::CodePage::Cp932);
 }
 
 ui::Form1Window& Started::Window() const { return program->Window(); }

@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/error_box.h"
+#include "deck/code_page.h"
 #include "main_window_support.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
@@ -123,6 +124,9 @@ protected:
     void RunOnBoth(const std::vector<Step>& steps, const std::string& deck = "") {
         Build();
         ShowWindow();
+        // Built as start-up builds a window, in code page 932 (the real one
+        // may speak user.txt's by now).
+        deck::SetProgramCodePage(deck::CodePage::Cp932);
         PlainWindow plain(scratch.Path().string());
         EXPECT_EQ(Real(), Plain(plain)) << "after start-up";
         EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "start-up's error boxes";
@@ -198,6 +202,17 @@ TEST_F(MainWindowAgreement, WithoutUserTxt) {
     scratch.Write("deck.dat", DeckBytes({"Unit 1", "2", "20", "apple", Sj("りんご"), "a|b", "book",
                                          Sj("本"), "", "cat", Sj("猫"), "x"}));
     RunOnBoth(kStudy, "deck.dat");
+}
+
+// A UTF-8 deck (its mark, characters code page 932 cannot hold, "|" after
+// bytes that would be lead bytes there) and a UTF-8 user.txt: both forms
+// speak UTF-8 alike.
+TEST_F(MainWindowAgreement, WithAUtf8DeckAndUserTxt) {
+    scratch.Write("user.txt", DeckBytes({"単語帳 😀", "4104", "ようこそ café"}));
+    scratch.Write("deck.dat", "\xEF\xBB\xBF" + DeckBytes({"英単語 𠮷", "2", "20", "apple", "りんご", "ポ|b", "book",
+                                                          "本", "", "cat", "猫", "😀"}));
+    RunOnBoth(kStudy, "deck.dat");
+    EXPECT_EQ(deck::ProgramCodePage(), deck::CodePage::Utf8);
 }
 
 TEST_F(MainWindowAgreement, WithAGoodUserTxt) {

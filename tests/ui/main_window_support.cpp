@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "deck/code_page.h"
 #include "ui/detail/memo_box.h"
 
 namespace main_window_test {
@@ -18,6 +19,8 @@ void WindowTest::SetUp() { Build(); }
 void WindowTest::TearDown() {
     window.reset();
     QApplication::processEvents();
+    // A UTF-8 deck loaded here is not the next test's.
+    deck::SetProgramCodePage(deck::CodePage::Cp932);
 }
 
 void WindowTest::Build() {
