@@ -143,6 +143,10 @@ void KeyDispatcher::Install() {
     if (installed_ || QCoreApplication::instance() == nullptr) return;
     QCoreApplication::instance()->installEventFilter(this);
     installed_ = true;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    }
     // The text areas' context menus hint no key that this filter takes.
     TextArea::SetKeyTaken([this](const QKeySequence& key) {
         if (key.isEmpty()) return false;
@@ -188,8 +192,25 @@ bool KeyDispatcher::KeyboardTaken() const {
     if (!window_ || !window_->isEnabled()) return true;
     if (QApplication::activeModalWidget() != nullptr) return true;
     if (QApplication::activePopupWidget() != nullptr) return true;
-    // The menu bar takes the keyboard while it is walked with the arrow keys.
-    return qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr;
+    // The menu bar takes the keyboard while it is walked with the arrow keys:
+    // it has the focus and an item of it is lit.
+    const auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+    return bar != nullptr && bar->activeAction() != nullptr;
+}
+
+void KeyDispatcher::FocusChanged(QWidget* now) {
+    if (!window_ || now == nullptr || now->window() != window_.data()) return;
+    QMenuBar* bar = window_->MainMenu1();
+    if (now != bar) {
+        lastControl_ = now;
+        return;
+    }
+    // Alt, Alt+F or Escape in an open menu light an item before the menu bar
+    // takes the focus; an open menu leaves it alone.
+    if (bar->activeAction() != nullptr || QApplication::activePopupWidget() != nullptr) return;
+    QWidget* back = lastControl_.data();
+    if (!CanTakeFocus(back)) back = NextTabStop(nullptr, true);
+    if (back != nullptr) back->setFocus(Qt::MenuBarFocusReason);
 }
 
 // A ShortcutOverride comes first: accepting it keeps Qt's shortcuts (the

@@ -23,12 +23,12 @@ namespace ui {
 class Form1Window;
 
 // Rules, each key taken by the first that applies:
-//  1. In every window, while no modal dialog, message box or open menu has
-//     the keyboard: the menu items of the main window's design searched in
-//     menu order (menu-bar order, items top to bottom); the first item whose
-//     shortcut matches the key with its Ctrl, Shift
-//     and Alt state is taken. Its click runs when it and every menu above it
-//     are enabled; either way the key is used up.
+//  1. In every window, while no modal dialog, message box, open menu or
+//     walked menu bar (an item of it lit) has the keyboard: the menu items
+//     of the main window's design searched in menu order (menu-bar order,
+//     items top to bottom); the first item whose shortcut matches the key
+//     with its Ctrl, Shift and Alt state is taken. Its click runs when it
+//     and every menu above it are enabled; either way the key is used up.
 //  Then, in the main window only:
 //  2. A button's key in the design (Alt+Q, with or without Shift, for
 //     `Sakujo`) presses it while it is enabled (Alt+F, Alt+E and Alt+P are
@@ -44,12 +44,21 @@ class Form1Window;
 //     (Right, Down) or previous (Left, Up) control of the same parent in Tab
 //     order, Tab stop or not. Escape has no binding.
 // "Presses" means QAbstractButton::click(), which runs the button's handler.
+//
+// The focus never stays on the menu bar once its walk has ended. Qt's menu
+// bar gives the focus back when Escape or a click ends the walk, but not when
+// the window loses the activation during it (Alt+F, Escape, then another
+// window): activated again, the window hands the focus to the menu bar, which
+// lights nothing and would keep every key (letters opening its menus). The
+// filter then gives the focus to the control of the main window that had it
+// last, or to the first Tab stop.
 class KeyDispatcher : public QObject {
 public:
     explicit KeyDispatcher(Form1Window& window, QObject* parent = nullptr);
     ~KeyDispatcher() override;
 
-    // Installs the filter on the application (once); the destructor removes it.
+    // Installs the filter on the application (once) and watches the focus;
+    // the destructor removes the filter.
     void Install();
 
     // The Tab stop that Tab (forward) or Shift+Tab reaches from `from`; from
@@ -64,9 +73,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // True while a modal dialog, a message box or an open menu has the
-    // keyboard, or the main window is gone or disabled.
+    // True while a modal dialog, a message box, an open menu or the walked
+    // menu bar has the keyboard, or the main window is gone or disabled.
     bool KeyboardTaken() const;
+    // Keeps the last control of the main window that had the focus; takes the
+    // focus from the menu bar when it arrives there outside a walk.
+    void FocusChanged(QWidget* now);
     bool HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOverride);
     // A mnemonic of a button of the main window that Qt's shortcuts matched:
     // pressed at once.
@@ -79,6 +91,7 @@ private:
     QList<QWidget*> TabOrder() const;
 
     QPointer<Form1Window> window_;
+    QPointer<QWidget> lastControl_;
     bool installed_ = false;
 };
 

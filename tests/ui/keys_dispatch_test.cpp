@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -179,6 +180,78 @@ TEST_F(KeysTest, NoMenuKeyActsWhileAMenuIsOpen) {
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D, Qt::ControlModifier);
     file->hide();
     EXPECT_EQ(started.TextOf("Memo1"), kGreeting);
+}
+
+// --- The menu bar's keyboard mode -------------------------------------------------
+
+// A key to the open menu, as the keyboard gives it.
+void TypeToMenu(Qt::Key key) {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "no menu is open";
+    QTest::keyClick(menu, key);
+}
+
+bool MenuOpen() { return QApplication::activePopupWidget() != nullptr; }
+
+class MenuBarKeysTest : public KeysTest {
+protected:
+    QMenuBar* Bar() const { return started.Window().MainMenu1(); }
+
+    // The sample deck loaded, the focus on Miru, Alt+F: File's menu opens.
+    void AltF() {
+        LoadSample();
+        FocusOn(C("Miru"));
+        Type(Qt::Key_F, Qt::AltModifier);
+    }
+
+    // Escape to the open menu closes it and leaves the menu bar walked, File
+    // lit.
+    void EscapeFromMenu() {
+        ASSERT_TRUE(QTest::qWaitFor(MenuOpen));
+        TypeToMenu(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MenuOpen(); }));
+        ASSERT_EQ(QApplication::focusWidget(), Bar());
+        ASSERT_NE(Bar()->activeAction(), nullptr);
+    }
+
+    // Ctrl+S where the focus is asks Save's dialog (cancelled).
+    void CtrlSAsksSave() {
+        script.paths.push_back(std::nullopt);
+        Type(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(script.fileRequests.size(), 2u);  // Load's, then Save's
+        EXPECT_EQ(script.fileRequests.back().kind, ui::FileDialogKind::Save);
+    }
+};
+
+TEST_F(MenuBarKeysTest, MenuKeysActAgainOnceEscapeHasLeftTheMenuBar) {
+    AltF();
+    ASSERT_NO_FATAL_FAILURE(EscapeFromMenu());
+    Type(Qt::Key_Down);
+    ASSERT_NO_FATAL_FAILURE(EscapeFromMenu());
+    Type(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), C("Miru"));
+    CtrlSAsksSave();
+}
+
+// Alt+F and Escape leave the menu bar walked; another window then takes the
+// activation, which ends the walk. Back in the main window the control that
+// had the focus before Alt+F has it again, and the menu keys act.
+TEST_F(MenuBarKeysTest, TheFocusComesBackFromTheMenuBarWhenTheWindowIsActivatedAgain) {
+    AltF();
+    ASSERT_NO_FATAL_FAILURE(EscapeFromMenu());
+    {
+        QWidget other;
+        other.setGeometry(600, 400, 120, 80);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    started.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&started.Window()));
+
+    EXPECT_EQ(QApplication::focusWidget(), C("Miru"));
+    EXPECT_EQ(Bar()->activeAction(), nullptr);
+    CtrlSAsksSave();
 }
 
 // --- Alt letters ----------------------------------------------------------------

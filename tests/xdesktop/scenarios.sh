@@ -96,9 +96,14 @@ scenario_load_dialog_leaves_no_popup() {
     wait_gone "$DLG"
     check_no_popup "after Load's dialog was answered by a typed name and Enter"
     wait_title "$BASE_CAPTION - $WORK/sample.dat"
+    memorise_first_card_and_save
+}
 
-    # Were an Enter lost, Memorised would find the title position and move
-    # nothing.
+# The sample deck just opened: Enter alone up to card 1, Memorised on it
+# (Yes by Enter), Save under a new name; apple goes behind the cards to
+# learn. Were an Enter lost, Memorised would find the title position and
+# move nothing.
+memorise_first_card_and_save() {
     keys_to "$MAIN"
     press Return Return Return
     press alt+q
@@ -383,16 +388,7 @@ scenario_open_from_command_line() {
     XD_ARGS=("$name")
     xd_start
     wait_title "$BASE_CAPTION - $WORK/$name"
-
-    keys_to "$MAIN"
-    press Return Return Return
-    press alt+q
-    confirm 移動 Return
-    save_as result.dat
-    deck_bytes "$OUT/expected" '英単語 1' 2 16 \
-        book 本 ''  cat 猫 動物  dog 犬 覚えたカード  apple りんご '果物|赤または緑'
-    wait_bytes "$WORK/result.dat" "$OUT/expected"
-    quit_program
+    memorise_first_card_and_save
 }
 
 # `karteva gone.dat`, a file that is not there: Load's Retry box comes up
@@ -519,5 +515,77 @@ scenario_tall_confirmation() {
     question=$(IFS='|'; echo "${lines[*]}")
     deck_bytes "$OUT/expected" '' 1 '' "$question" '' ''
     wait_bytes "$WORK/tall.dat" "$OUT/expected"
+    quit_program
+}
+
+popup_shown() { ! no_popup; }
+
+# Alt+F, Escape: File's menu opens, and Escape closes it and leaves its
+# title in the menu bar lit.
+light_file_menu_title() {
+    keys_to "$MAIN"
+    press alt+f
+    wait_until "File menu" popup_shown
+    press Escape
+    wait_until "closing of the File menu" no_popup
+}
+
+# Alt+F, Escape, Down, Escape, Escape: Down opens File's menu from its lit
+# title again, Escape closes it, and the last Escape leaves the menu bar.
+# Ctrl+S then opens the save dialog.
+walk_menu_bar_then_save() {
+    light_file_menu_title
+    press Down
+    wait_until "File menu from the menu bar" popup_shown
+    press Escape
+    wait_until "closing of the File menu" no_popup
+    press Escape
+    file_dialog ctrl+s
+    expect_name "$DLG" 名前を付けて保存
+    press Escape
+    wait_gone "$DLG"
+}
+
+keyboard_elsewhere() { ! keyboard_at "$MAIN"; }
+
+# The window of another program (xmessage); sets OTHER.
+other_program_window() {
+    OTHER=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n 1)
+    [[ -n $OTHER ]]
+}
+
+# The menu bar walked and left with the keys, once as the window came up,
+# once after another program took the keyboard while File's title was lit
+# (Alt+F, Escape) and gave it back: either time Ctrl+S opens the save
+# dialog. (Activated again, the window hands its focus to the menu bar, with
+# nothing lit; the program gives it to the control that had it.)
+scenario_menu_bar_keys() {
+    need_tools xmessage
+    write_sample
+    XD_ARGS=(sample.dat)
+    xd_start
+    wait_title "$BASE_CAPTION - $WORK/sample.dat"
+    # Without a window manager nothing activates the main window at start,
+    # and the menu bar's letters (Alt+F) act in the active window only: the
+    # window is given the keyboard, as a program of that desktop would.
+    [[ $WM == bare ]] && xdotool windowfocus "$MAIN"
+    walk_menu_bar_then_save
+
+    light_file_menu_title
+    xmessage -geometry +600+450 'another program' >/dev/null 2>&1 &
+    local other_pid=$! OTHER=''
+    wait_until "another program's window" other_program_window
+    # Openbox gives a new window the keyboard; without a window manager the
+    # other program takes it.
+    [[ $WM == bare ]] && xdotool windowfocus "$OTHER" mousemove --window "$OTHER" 10 10
+    wait_until "keyboard away from the main window" keyboard_elsewhere
+    log "the other program ($(keyboard_window)) has the keyboard"
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null
+    wait_gone "$OTHER"
+    # Back to the main window: openbox hands it the keyboard, without a
+    # window manager the main window is given it.
+    [[ $WM == bare ]] && xdotool windowfocus "$MAIN"
+    walk_menu_bar_then_save
     quit_program
 }
