@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(deck_reader card_text parse_count codec study_commands); fi
+if ((${#targets[@]} == 0)); then targets=(deck_reader card_text parse_count codec study_commands code_page); fi
 build="$root/build/fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKARTEVA_FUZZ=ON -DKARTEVA_BENCH=OFF >/dev/null

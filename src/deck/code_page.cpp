@@ -1,5 +1,6 @@
 #include "deck/code_page.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -38,8 +39,33 @@ std::size_t Utf8CharacterLength(const unsigned char* p, std::size_t left) {
 
 namespace {
 
+// What a byte at the start of a character asks of the bytes after it: the
+// character's length (0: no character starts with it) and the range of the
+// second byte; every later byte is 0x80..0xBF.
+struct LeadRule {
+    unsigned char length = 0, lo = 0x80, hi = 0xBF;
+};
+
+struct LeadRules {
+    LeadRule rule[256];
+    constexpr LeadRules() {
+        for (int b = 0xC2; b <= 0xDF; ++b) rule[b] = {2, 0x80, 0xBF};
+        for (int b = 0xE0; b <= 0xEF; ++b) rule[b] = {3, 0x80, 0xBF};
+        rule[0xE0].lo = 0xA0;
+        rule[0xED].hi = 0x9F;
+        for (int b = 0xF0; b <= 0xF4; ++b) rule[b] = {4, 0x80, 0xBF};
+        rule[0xF0].lo = 0x90;
+        rule[0xF4].hi = 0x8F;
+    }
+};
+
+constexpr LeadRules kLeadRules;
+
 // Checks the UTF-8 of `text`; `beyondAscii` tells whether it held a
-// character past ASCII. ASCII goes eight bytes at a time.
+// character past ASCII. ASCII goes eight bytes at a time, and a word that
+// holds a byte past ASCII steps to that byte at once; the character there
+// is checked by its lead byte's rule (what Utf8CharacterLength tells, in
+// fewer steps).
 bool CheckUtf8(std::string_view text, bool& beyondAscii) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
@@ -48,10 +74,16 @@ bool CheckUtf8(std::string_view text, bool& beyondAscii) {
         if (left >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            if ((word & kHighBits) == 0) {
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
                 p += 8;
                 left -= 8;
                 continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                const auto ascii = static_cast<std::size_t>(std::countr_zero(high) / 8);
+                p += ascii;
+                left -= ascii;
             }
         }
         if (*p < 0x80) {
@@ -59,8 +91,21 @@ bool CheckUtf8(std::string_view text, bool& beyondAscii) {
             --left;
             continue;
         }
-        const std::size_t n = Utf8CharacterLength(p, left);
-        if (n == 1) return false;
+        // A run of three-byte characters whose lead byte allows any second
+        // byte (most of Japanese text), without the table.
+        while (left >= 3 && *p >= 0xE1 && *p <= 0xEF && *p != 0xED && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+            beyondAscii = true;
+            p += 3;
+            left -= 3;
+        }
+        if (left == 0) break;
+        if (*p < 0x80) continue;
+        const LeadRule rule = kLeadRules.rule[*p];
+        const std::size_t n = rule.length;
+        if (n == 0 || left < n || p[1] < rule.lo || p[1] > rule.hi) return false;
+        if (n >= 3 && (p[2] & 0xC0) != 0x80) return false;
+        if (n == 4 && (p[3] & 0xC0) != 0x80) return false;
         beyondAscii = true;
         p += n;
         left -= n;

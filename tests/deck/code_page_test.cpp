@@ -51,7 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"FourByte", "\xF0\xA0\xAE\xB7", CodePage::Utf8},
         // The eight-bytes-at-a-time pass must not step over a bad byte.
         DetectCase{"BadByteAfterLongAscii", "abcdefghijklmnop\xE9qrstuvwxyz", CodePage::Cp932},
-        DetectCase{"GoodAfterLongAscii", "abcdefghijklmnop\xC3\xA9qrstuvwxyz", CodePage::Utf8}),
+        DetectCase{"GoodAfterLongAscii", "abcdefghijklmnop\xC3\xA9qrstuvwxyz", CodePage::Utf8},
+        // A run of three-byte characters is checked as closely as one alone.
+        DetectCase{"ThreeByteRunThenSurrogate", "りんごみかん\xED\xA0\x80", CodePage::Cp932},
+        DetectCase{"ThreeByteRunThenOverlong", "りんごみかん\xE0\x80\x80", CodePage::Cp932},
+        DetectCase{"ThreeByteRunCutAtTheEnd", "りんごみかん\xE3\x82", CodePage::Cp932},
+        DetectCase{"ThreeByteRunThenAscii", "りんごみかん\xE3\x82\x41", CodePage::Cp932},
+        DetectCase{"ThreeByteRunThenFourByte", "りんご\xED\x9F\xBF\xE0\xA0\x80\xF0\xA0\xAE\xB7|x",
+                   CodePage::Utf8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8Codec, EveryByteStringComesBackWhole) {
