@@ -245,6 +245,58 @@ scenario_japanese_typed() {
     quit_program
 }
 
+# A UTF-8 deck with its byte-order mark, opened from the command line: an
+# emoji and an accent typed into it are kept in UTF-8 with no warning, and
+# the lines not edited are saved byte for byte. A Shift-JIS deck then: the
+# accent typed into it brings up the warning naming it; No goes back to the
+# box and keeps the deck, Yes stores "?".
+UTF8_TYPED=('café 😀')
+
+# utf8_deck_bytes FILE LINE...: the lines in UTF-8 with CR LF, after the
+# byte-order mark.
+utf8_deck_bytes() {
+    local file=$1; shift
+    { printf '\xEF\xBB\xBF'; printf '%s\r\n' "$@"; } >"$file"
+}
+
+scenario_utf8_deck() {
+    utf8_deck_bytes "$WORK/utf8.dat" '英単語 𠮷' 1 16 'ポ|x' りんご ''
+    write_sample
+    XD_TYPED=("${UTF8_TYPED[@]}")
+    XD_ARGS=(utf8.dat)
+    xd_start
+    wait_title "$BASE_CAPTION - $WORK/utf8.dat"
+
+    keys_to "$MAIN"
+    add_card "${UTF8_TYPED[0]}"
+    save_as utf8-saved.dat
+    utf8_deck_bytes "$OUT/expected" '英単語 𠮷' 2 16 "${UTF8_TYPED[0]}" '' '' 'ポ|x' りんご ''
+    wait_bytes "$WORK/utf8-saved.dat" "$OUT/expected"
+
+    file_dialog ctrl+l
+    answer_file_dialog sample.dat
+    wait_title "$BASE_CAPTION - $WORK/sample.dat"
+    keys_to "$MAIN"
+    press ctrl+e
+    type_text "${UTF8_TYPED[0]}"
+    press ctrl+a
+    local warning
+    wait_window warning
+    screenshot cannot-hold-warning
+    expect_name "$warning" '保存できない文字'
+    press alt+n
+    wait_gone "$warning"
+    keys_to "$MAIN"
+    press ctrl+a
+    confirm '保存できない文字' alt+y
+    confirm '追 加' Return
+    save_as sjis.dat
+    deck_bytes "$OUT/expected" '英単語 1' 4 16 'caf? ?' '' '' \
+        apple りんご '果物|赤または緑'  book 本 ''  cat 猫 動物  dog 犬 覚えたカード
+    wait_bytes "$WORK/sjis.dat" "$OUT/expected"
+    quit_program
+}
+
 # Change typed into box 2, which the card display then hides: the keyboard
 # goes on to >>, not to 読込, so the next Enter steps to the next card
 # instead of opening the open dialog.
