@@ -14,7 +14,7 @@ namespace app {
 // than "." byte by byte.
 std::string ErrorBoxText(const std::string& message);
 
-// The message of whatever was thrown (code-page-932 text); running out of
+// The message of whatever was thrown (text in the program's code page); running out of
 // memory is told as "ﾒﾓﾘが不足しています".
 std::string MessageOf(std::exception_ptr e);
 

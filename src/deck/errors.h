@@ -1,5 +1,5 @@
-// Errors of the deck layer. Every message is code-page-932 text, ready for
-// the error box; what() gives the same bytes.
+// Errors of the deck layer. Every message is text in the program's code
+// page, ready for the error box; what() gives the same bytes.
 #pragma once
 
 #include <stdexcept>

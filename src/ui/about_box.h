@@ -27,8 +27,8 @@ inline constexpr std::size_t kMemoTextLimit = std::size_t{1} << 20;
 
 }  // namespace about
 
-// What the box's text area shows (code-page-932 text with CR LF line ends):
-// the whole of user.txt in `userTxtFolder` (empty: the working folder) up to
+// What the box's text area shows (user.txt's bytes, in its own code page,
+// with CR LF line ends): the whole of user.txt in `userTxtFolder` (empty: the working folder) up to
 // its first NUL byte, every lone CR and lone LF made CR LF; without the file,
 // the single line "「user.txt」 を削除しちゃったね。". Raises EFOpenError
 // naming "user.txt" when the file is there but cannot be read, and

@@ -1,5 +1,5 @@
 // The text boxes Memo1 to Memo3: a plain-text editor without border or
-// scroll bars, word-wrapped at its width, holding code-page-932 lines.
+// scroll bars, word-wrapped at its width, holding lines in the program's code page.
 #pragma once
 
 #include <span>
@@ -30,7 +30,8 @@ public:
     int LineCount() const;
     std::string Line(int i) const;
 
-    // The whole text as code-page-932 bytes with CR LF between lines.
+    // The whole text as bytes of the program's code page with CR LF between
+    // lines.
     std::string Text() const;
     void SetText(const std::string& s);
     // The box's font as the study logic knows it; setting it sets the

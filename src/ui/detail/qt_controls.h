@@ -20,7 +20,7 @@ namespace ui {
 // underlined, "&&" draws one "&").
 class CaptionText {
 public:
-    // From the program's code-page-932 bytes: kept, so reading gives them back.
+    // From bytes of the program's code page: kept, so reading gives them back.
     void SetBytes(const std::string& bytes);
     // A text of the window's design.
     void SetText(const QString& text);
