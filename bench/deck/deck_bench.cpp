@@ -203,14 +203,14 @@ void WriteOnce(const std::string& path, const std::string& bytes, bool sync) {
 
 // ------------------------------------------------------------ the window
 
-using bench_support::AlwaysYes;
+using bench_support::Answering;
 using bench_support::Counting;
 
 // The study window on plain controls with a deck loaded, at card 1 with
 // the question shown, as Load and Next leave it.
 struct Window {
     study::PlainControls ctl;
-    AlwaysYes messages;
+    Answering messages;
     Counting random;
     study::TForm1 form{ctl.Bind(), messages, random};
 

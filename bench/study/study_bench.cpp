@@ -12,13 +12,13 @@ namespace {
 
 constexpr int kCards = 100000;
 
-using bench_support::AlwaysYes;
+using bench_support::Answering;
 using bench_support::Counting;
 
 // A loaded window on a deck of kCards unlearned cards, at card `card`.
 struct Window {
     study::PlainControls ctl;
-    AlwaysYes messages;
+    Answering messages;
     Counting random;
     study::TForm1 form{ctl.Bind(), messages, random};
 

@@ -1,5 +1,5 @@
 // Stand-ins for the study window's message boxes and random numbers in the
-// benchmarks that run it on plain controls: every confirmation answered Yes,
+// benchmarks: every confirmation answered Yes (or as told),
 // a retry declined, error boxes dropped, and a fixed sequence for the random
 // order, so that each run does the same work.
 #pragma once
@@ -12,15 +12,19 @@
 
 namespace bench_support {
 
-class AlwaysYes final : public study::IMessageBoxes {
+// Every confirmation answered alike (Yes unless told otherwise).
+class Answering final : public study::IMessageBoxes {
 public:
-    study::Answer Confirm(const std::string&, const std::string&) override {
-        return study::Answer::Yes;
-    }
+    explicit Answering(study::Answer confirm = study::Answer::Yes) : confirm_(confirm) {}
+
+    study::Answer Confirm(const std::string&, const std::string&) override { return confirm_; }
     study::Answer RetryCancel(const std::string&, const std::string&) override {
         return study::Answer::Cancel;
     }
     void ErrorBox(const std::string&) override {}
+
+private:
+    study::Answer confirm_;
 };
 
 class Counting final : public study::IRandom {

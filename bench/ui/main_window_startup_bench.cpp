@@ -23,6 +23,7 @@
 #include "study/dialogs.h"
 #include "ui/main_window.h"
 #include "program/program.h"
+#include "support/study_stand_ins.h"
 
 namespace {
 
@@ -30,20 +31,9 @@ std::string g_self;
 
 // --- The child ---
 
-class SilentMessages : public study::IMessageBoxes {
-public:
-    study::Answer Confirm(const std::string&, const std::string&) override {
-        return study::Answer::Cancel;
-    }
-    study::Answer RetryCancel(const std::string&, const std::string&) override {
-        return study::Answer::Cancel;
-    }
-    void ErrorBox(const std::string&) override {}
-};
-
 int RunChild(const std::string& kind, int argc, char** argv) {
     QApplication app(argc, argv);
-    SilentMessages messages;
+    bench_support::Answering messages{study::Answer::Cancel};
     std::unique_ptr<QMainWindow> bare;
     std::unique_ptr<ui::Form1Window> window;
     std::unique_ptr<karteva::Program> program;
