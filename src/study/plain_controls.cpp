@@ -8,6 +8,7 @@
 #include "deck/code_page.h"
 #include "deck/codec.h"
 #include "study/design.h"
+#include "study/design_text.h"
 
 namespace study {
 namespace {
@@ -137,20 +138,6 @@ PlainButton MakeOne(const PlainButton*, const design::Control& row, FocusTracker
 PlainMenuItem MakeOne(const PlainMenuItem*, const design::Control&, FocusTracker*) { return {}; }
 
 std::string Text(const char* utf8) { return deck::FromUtf8(utf8); }
-
-// A box's design text: lines added one by one where it ends in a line
-// break, else the text as it is.
-void SetDesignText(IBox& box, std::string_view utf8) {
-    if (!utf8.ends_with('\n')) {
-        box.SetText(deck::FromUtf8(utf8));
-        return;
-    }
-    while (!utf8.empty()) {
-        const auto br = utf8.find('\n');
-        box.AppendLine(deck::FromUtf8(utf8.substr(0, br)));
-        utf8.remove_prefix(br + 1);
-    }
-}
 
 }  // namespace
 

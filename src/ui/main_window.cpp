@@ -26,6 +26,7 @@
 
 #include "app/error_box.h"
 #include "study/design.h"
+#include "study/design_text.h"
 #include "ui/about_box.h"
 #include "ui/deck_drop.h"
 #include "ui/fonts.h"
@@ -57,21 +58,6 @@ QRect RectOf(const Control& row) {
 void ApplyLook(QWidget* w, const Control& row, QPalette::ColorRole role) {
     if (row.font.pixels > 0) w->setFont(WindowFaceFont(row.font.pixels, row.font.bold, row.font.italic));
     if (row.colour != study::design::kInherit) SetTextColour(w, role, row.colour);
-}
-
-// A box's design text: lines added one by one where it ends in a line
-// break, else the text as it is.
-void SetDesignText(MemoBox& box, std::string_view utf8) {
-    if (!utf8.ends_with('\n')) {
-        box.SetText(ToText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
-        return;
-    }
-    while (!utf8.empty()) {
-        const auto br = utf8.find('\n');
-        const std::string_view line = utf8.substr(0, br);
-        box.AppendLine(ToText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
-        utf8.remove_prefix(br + 1);
-    }
 }
 
 // The message boxes, with at most one error box open at a time.
@@ -224,7 +210,8 @@ void Form1Window::Impl::BuildControl(const Control& row) {
             break;
         case Kind::Box: {
             auto* box = new MemoBox(study::design::BoxFont(row), RectOf(row), ParentOf(row));
-            SetDesignText(*box, row.text);
+            BoxControl control(box);
+            study::SetDesignText(control, row.text);
             made = box;
             break;
         }
