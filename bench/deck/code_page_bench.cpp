@@ -25,6 +25,7 @@
 #include "deck/code_page.h"
 #include "deck/codec.h"
 #include "deck/string_list.h"
+#include "support/deck_folder.h"
 #include "support/read_whole.h"
 #include "ui/bench_decks.h"
 
@@ -61,45 +62,25 @@ std::string AsciiDeckFile(int cards) {
     return file;
 }
 
-struct DeckFile {
-    std::string path;
-    std::size_t size = 0;
-};
+// Writes deck `kind` of kCards cards to `path`; returns its size.
+std::size_t WriteKind(const std::string& path, int kind) {
+    std::string bytes;
+    switch (kind) {
+        case kCp932: bytes = bench_decks::DeckFile(kCards); break;
+        case kUtf8:
+            bytes = deck::Transcode(bench_decks::DeckFile(kCards), deck::CodePage::Cp932, deck::CodePage::Utf8);
+            break;
+        default: bytes = AsciiDeckFile(kCards); break;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return bytes.size();
+}
 
-class Fixture {
-public:
-    Fixture() {
-        dir_ = fs::temp_directory_path() / ("karteva-code-page-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    // Each deck written when first asked for.
-    const DeckFile& Deck(int kind) {
-        auto it = decks_.find(kind);
-        if (it != decks_.end()) return it->second;
-        std::string bytes;
-        switch (kind) {
-            case kCp932: bytes = bench_decks::DeckFile(kCards); break;
-            case kUtf8:
-                bytes = deck::Transcode(bench_decks::DeckFile(kCards), deck::CodePage::Cp932, deck::CodePage::Utf8);
-                break;
-            default: bytes = AsciiDeckFile(kCards); break;
-        }
-        const std::string path = (dir_ / (std::string(kKindNames[kind]) + ".dat")).string();
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + path);
-        return decks_.emplace(kind, DeckFile{path, bytes.size()}).first->second;
-    }
-
-private:
-    fs::path dir_;
-    std::map<int, DeckFile> decks_;
-};
+using bench_support::DeckFile;
+using Fixture = bench_support::DeckFolder;
 
 Fixture* fixture = nullptr;
 
@@ -196,7 +177,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    Fixture f;
+    Fixture f("karteva-code-page-bench", WriteKind);
     fixture = &f;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

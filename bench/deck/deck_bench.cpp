@@ -39,6 +39,8 @@
 #include "deck/string_list.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
+#include "support/deck_folder.h"
+#include "support/read_whole.h"
 #include "support/study_stand_ins.h"
 
 namespace {
@@ -95,36 +97,8 @@ std::size_t WriteDeck(const std::string& path, int cards) {
     return static_cast<std::size_t>(fs::file_size(path));
 }
 
-struct DeckFile {
-    std::string path;
-    std::size_t size = 0;
-};
-
-// The decks, each written when first asked for.
-class Fixture {
-public:
-    Fixture() {
-        dir_ = fs::temp_directory_path() / ("karteva-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const DeckFile& Deck(int cards) {
-        auto it = decks_.find(cards);
-        if (it == decks_.end()) {
-            const std::string path = (dir_ / ("deck" + std::to_string(cards) + ".dat")).string();
-            it = decks_.emplace(cards, DeckFile{path, WriteDeck(path, cards)}).first;
-        }
-        return it->second;
-    }
-    std::string OutPath() const { return (dir_ / "out.dat").string(); }
-
-private:
-    fs::path dir_;
-    std::map<int, DeckFile> decks_;
-};
+using bench_support::DeckFile;
+using Fixture = bench_support::DeckFolder;
 
 Fixture* fixture = nullptr;
 
@@ -165,33 +139,8 @@ double Ratio(std::size_t part, std::size_t whole) {
 
 // -------------------------------------------------------------- baselines
 
-// The whole file in one buffer, as a plain read(2) loop gives it.
-std::unique_ptr<char[]> ReadWhole(const std::string& path, std::size_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) throw std::runtime_error("open");
-    size = static_cast<std::size_t>(st.st_size);
-    auto buf = std::make_unique_for_overwrite<char[]>(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buf.get() + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    size = done;
-    return buf;
-}
-
-std::size_t CountLineEnds(const char* p, std::size_t n) {
-    std::size_t count = 0;
-    const char* end = p + n;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-        ++count;
-        ++p;
-    }
-    return count;
-}
+using bench_support::CountLineEnds;
+using bench_support::ReadWhole;
 
 void WriteOnce(const std::string& path, const std::string& bytes, bool sync) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -330,7 +279,7 @@ void BM_Save_Baseline(benchmark::State& state) {
     auto buf = ReadWhole(file.path, size);
     const std::string bytes(buf.get(), size);
     buf.reset();
-    for (auto _ : state) WriteOnce(fixture->OutPath(), bytes, true);
+    for (auto _ : state) WriteOnce(fixture->File("out.dat"), bytes, true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
@@ -338,7 +287,7 @@ void BM_SaveToFile(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
     deck::TStringList list;
     list.LoadFromFile(file.path);
-    for (auto _ : state) list.SaveToFile(fixture->OutPath());
+    for (auto _ : state) list.SaveToFile(fixture->File("out.dat"));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
@@ -435,7 +384,7 @@ int MemoryMode() {
     report("LoadFromFile again (list included)", ReadMemory(), beforeLoad.rss);
     ResetPeak();
     const Memory beforeSave = ReadMemory();
-    list.SaveToFile(fixture->OutPath());
+    list.SaveToFile(fixture->File("out.dat"));
     const Memory afterSave = ReadMemory();
     report("SaveToFile (list included)", afterSave, beforeLoad.rss);
     std::printf("%-34s      %7.1f MB\n", "  above the loaded list",
@@ -458,7 +407,7 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
         }
     }
-    Fixture f;
+    Fixture f("karteva-bench", WriteDeck);
     fixture = &f;
     if (memory) return MemoryMode();
     int n = static_cast<int>(args.size());
