@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -240,10 +239,7 @@ TEST(CodePageCorpus, Cp932DecksAreNeverTakenForUtf8) {
     }
 
     // The sample deck.
-    const char* source = std::getenv("KARTEVA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string sample =
-        deck_test::ReadBytes((std::filesystem::path(source) / "data" / "sample" / "sample.dat").string());
+    const std::string sample = deck_test::ReadBytes(KARTEVA_SAMPLE_DECK);
     ASSERT_FALSE(sample.empty());
     EXPECT_EQ(deck::DetectCodePage(sample), CodePage::Cp932);
     ++decks;
