@@ -340,7 +340,7 @@ TEST_F(MainWindowEvents, TicksGoOnWhileAnErrorBoxIsOpenButOpenNoSecondBox) {
         // errors are held back) and round to the title position and card 1.
         f.N2Click();
         f.AutoSeconds = -1;  // every tick sets it from the seconds box
-        QTRY_VERIFY_WITH_TIMEOUT(f.AutoSeconds != -1 && f.CardIndex != 6, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.AutoSeconds != -1 && f.CardIndex != 6; }, 3000));
         tickedInBox = f.AutoSeconds != -1;
         messages.onError = nullptr;
         Window().Form().N3Click();
@@ -356,7 +356,7 @@ TEST_F(MainWindowEvents, TheTimerTicksEverySecondFromCreation) {
     Find<QComboBox>("ComboBox1")->setEditText("7");
     QElapsedTimer t;
     t.start();
-    QTRY_COMPARE_WITH_TIMEOUT(Window().Form().AutoSeconds, 7, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Form().AutoSeconds == 7; }, 3000));
     EXPECT_LE(t.elapsed(), 1700);
 }
 
@@ -406,25 +406,25 @@ TEST_F(MainWindowHints, AHintShowsAfterTheRestAndGoesAfterItsTime) {
     QElapsedTimer t;
     t.start();
     Hover("Miru");
-    QTRY_VERIFY_WITH_TIMEOUT(Showing("正解を見ますか。"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing("正解を見ますか。"); }, 3000));
     EXPECT_GE(t.elapsed(), 495);
     // 500 ms to show, then 2500 ms on view (Qt's tooltip timer is a coarse
     // one, which may fire up to 5 % early).
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QToolTip::isVisible(); }, 5000));
     EXPECT_GE(t.elapsed(), 500 + 2375);
 }
 
 TEST_F(MainWindowHints, MovingStraightOnShowsTheNextHintSoon) {
     Hover("Miru");
-    QTRY_VERIFY_WITH_TIMEOUT(Showing("正解を見ますか。"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing("正解を見ますか。"); }, 3000));
     QElapsedTimer t;
     t.start();
     Hover("Button6");
-    QTRY_VERIFY_WITH_TIMEOUT(Showing("英和・和英の切替えをします。"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing("英和・和英の切替えをします。"); }, 3000));
     EXPECT_LT(t.elapsed(), 480) << "the short pause, not the 500 ms one";
     // Leaving for a control without a hint takes the hint away.
     Hover("Button1");
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QToolTip::isVisible(); }, 1000));
 }
 
 TEST_F(MainWindowHints, ADisabledControlShowsNoHint) {
@@ -443,7 +443,7 @@ TEST_F(MainWindowHints, ADisabledControlShowsNoHint) {
     LoadDeck("five.dat", FiveCards());
     Hover("Miru");
     Hover("Susumeru");
-    QTRY_VERIFY_WITH_TIMEOUT(Showing("次へ進みます。"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing("次へ進みます。"); }, 3000));
 }
 
 // A command whose card display hides the box that has the focus leaves the
