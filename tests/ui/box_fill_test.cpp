@@ -12,6 +12,7 @@
 #include "deck/card_text.h"
 #include "study/controls.h"
 #include "study/plain_controls.h"
+#include "main_window_support.h"
 #include "ui/detail/memo_box.h"
 
 namespace main_window_test {
@@ -64,12 +65,8 @@ class RealBoxFill : public ::testing::Test {
 protected:
     void SetUp() override {
         parent = std::make_unique<QWidget>();
-        parent->resize(600, 200);
-        study::FontSpec font;
-        font.face = study::kDefaultFace;
-        font.height = 16;
-        a = new ui::MemoBox(font, QRect(4, 4, 429, 84), parent.get());
-        b = new ui::MemoBox(font, QRect(4, 100, 429, 84), parent.get());
+        a = DesignBox(*parent);
+        b = DesignBox(*parent, 100);
     }
 
     std::unique_ptr<QWidget> parent;

@@ -30,11 +30,7 @@ class BoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         parent = std::make_unique<QWidget>();
-        parent->resize(600, 200);
-        study::FontSpec font;
-        font.face = study::kDefaultFace;
-        font.height = 16;
-        box = new ui::MemoBox(font, QRect(4, 4, 429, 84), parent.get());
+        box = DesignBox(*parent);
     }
 
     // Types `text` at the end of line `block` as a user would.

@@ -14,6 +14,14 @@
 
 namespace main_window_test {
 
+ui::MemoBox* DesignBox(QWidget& parent, int top) {
+    parent.resize(600, 200);
+    study::FontSpec font;
+    font.face = study::kDefaultFace;
+    font.height = 16;
+    return new ui::MemoBox(font, QRect(4, top, 429, 84), &parent);
+}
+
 void WindowTest::SetUp() { Build(); }
 
 void WindowTest::TearDown() {

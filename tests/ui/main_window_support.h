@@ -40,6 +40,10 @@ public:
     ScriptedFontDialog() : testing_support::ScriptedFontDialog(testing_support::Unscripted::Cancel) {}
 };
 
+// A box of the design's size and font (box 2's), `top` pixels down in
+// `parent`, a widget 600 by 200 of the test's own.
+ui::MemoBox* DesignBox(QWidget& parent, int top = 4);
+
 // The real window, built with scripted dialogs and no user.txt.
 class WindowTest : public ::testing::Test {
 public:
