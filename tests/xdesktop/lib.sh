@@ -341,6 +341,10 @@ keys_to() {
 other_window() {
     local w x known
     for w in $(top_windows); do
+        # Every window of the program has a title; one without is a window
+        # Qt is still making (under load the file dialog's first native
+        # window shows unnamed, and goes, before the named one).
+        [[ -n $(window_name "$w") ]] || continue
         known=0
         for x in "$@"; do [[ $w == "$x" ]] && known=1; done
         ((known)) || { NEW=$w; return 0; }
