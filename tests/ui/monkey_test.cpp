@@ -520,6 +520,9 @@ QMessageBox::StandardButton Monkey::OnBox(const ui::MessageBoxRequest& r) {
     if (answer == QMessageBox::Yes) {
         if (r.caption == U("追 加") || r.caption == U("変 更")) rebaseline_ = true;
         else if (r.caption == U("移動")) memorised_ = true;
+        // Characters the deck's code page cannot hold: going on changes
+        // nothing yet; Add's or Change's own question follows.
+        else if (r.caption == U("保存できない文字") && r.buttons == (QMessageBox::Yes | QMessageBox::No)) {}
         else Fail("a confirmation nobody asks: " + r.caption.toStdString());
     }
     return answer;

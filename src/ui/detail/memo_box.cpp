@@ -208,6 +208,14 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
     document()->setDocumentMargin(0);
     setViewportMargins(kSideMargin, 0, kSideMargin, 0);
     setGeometry(geometry);
+    // The box's own size reaches its viewport now, not first when shown, and
+    // the document is laid out at that width: text set before the box shows
+    // (the greeting) is laid out once, at the width it is shown at.
+    QResizeEvent sized(geometry.size(), geometry.size());
+    QCoreApplication::sendEvent(this, &sized);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    laidOutWidth_ = viewport()->width();
 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -218,6 +226,18 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
                 OnContentsChange(position, removed, added);
             });
     SetBoxFont(font);
+}
+
+void MemoBox::resizeEvent(QResizeEvent* e) {
+    // Shown for the first time, the viewport hears of the size it already
+    // had; the document, laid out at that width, need not be laid out again.
+    if (!e->oldSize().isValid() && e->size().width() == laidOutWidth_) {
+        QResizeEvent same(e->size(), e->size());
+        TextArea::resizeEvent(&same);
+        return;
+    }
+    TextArea::resizeEvent(e);
+    laidOutWidth_ = viewport()->width();
 }
 
 int MemoBox::WrapWidth() const {

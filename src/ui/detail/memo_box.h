@@ -47,6 +47,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     class Programmatic;
@@ -66,6 +67,8 @@ private:
     mutable std::vector<std::string> lines_;
     mutable bool linesValid_ = false;
     mutable int linesWidth_ = -1;
+    // The viewport width the document was last laid out at.
+    int laidOutWidth_ = -1;
 };
 
 // A box as the study logic reaches it.
