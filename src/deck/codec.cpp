@@ -6,7 +6,6 @@
 
 #include <iconv.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -65,7 +64,10 @@ bool IsRaw(char16_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-std::size_t Utf8Length(const unsigned char* p, std::size_t left) { return Utf8CharacterLength(p, left); }
+// The code point of a surrogate pair.
+char32_t FromSurrogates(char16_t high, char16_t low) {
+    return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+}
 
 // Whether code page 932 holds the character of BMP code point `c`, learnt
 // from iconv once for each character asked about.
@@ -112,7 +114,7 @@ std::string NativeWithoutIconv(std::string_view native) {
             out += static_cast<char>(p[i++]);
         } else {
             out += '?';
-            i += Utf8Length(p + i, native.size() - i);
+            i += Utf8CharacterLength(p + i, native.size() - i);
         }
     }
     return out;
@@ -144,7 +146,7 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t left = bytes.size();
     while (left > 0) {
-        const std::size_t n = Utf8Length(p, left);
+        const std::size_t n = Utf8CharacterLength(p, left);
         const char32_t c = Utf8CodePoint(p, n);
         if (n == 1 && c >= 0x80) {
             out += static_cast<char16_t>(kRawByteBase + c);
@@ -170,8 +172,7 @@ std::string EncodeUtf8(std::u16string_view text) {
         if (IsRaw(c)) {
             out += static_cast<char>(c - kRawByteBase);
         } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
+            AppendUtf8(out, FromSurrogates(c, text[++i]));
         } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
             out += '?';
         } else {
@@ -205,7 +206,7 @@ std::string CharactersCp932CannotHold(std::u16string_view text) {
         const char16_t c = text[i];
         char32_t ch = c;
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ch = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+            ch = FromSurrogates(c, text[++i]);
         } else if (c < 0x80 || IsRaw(c) || IsHighSurrogate(c) || IsLowSurrogate(c) || Cp932HoldsBmp(c)) {
             continue;
         }
@@ -313,7 +314,7 @@ std::string Utf8ToCp932(std::string_view native) {
         // A character the code page cannot hold, or bytes that are no UTF-8;
         // a sequence cut off at the end is one "?".
         const std::size_t skip =
-            e == EINVAL ? inLeft : Utf8Length(reinterpret_cast<const unsigned char*>(in), inLeft);
+            e == EINVAL ? inLeft : Utf8CharacterLength(reinterpret_cast<const unsigned char*>(in), inLeft);
         *o++ = '?';
         --outLeft;
         in += skip;

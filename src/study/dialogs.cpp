@@ -6,7 +6,7 @@
 
 namespace study {
 
-std::string CodePointNames(const std::string& utf8) {
+std::string NameCharacters(const std::string& utf8, bool withCharacters) {
     std::string out;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t left = utf8.size();
@@ -14,8 +14,15 @@ std::string CodePointNames(const std::string& utf8) {
         const std::size_t n = deck::Utf8CharacterLength(p, left);
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(deck::Utf8CodePoint(p, n)));
-        if (!out.empty()) out += ' ';
-        out += name;
+        if (!out.empty()) out += withCharacters ? "  " : " ";
+        if (withCharacters) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            out += " (";
+            out += name;
+            out += ')';
+        } else {
+            out += name;
+        }
         p += n;
         left -= n;
     }
@@ -26,7 +33,7 @@ Answer IMessageBoxes::ConfirmLoss(const std::string& text, const std::string& ch
                                   const std::string& caption) {
     std::string shown = text;
     const auto at = shown.find("%s");
-    if (at != std::string::npos) shown.replace(at, 2, CodePointNames(characters));
+    if (at != std::string::npos) shown.replace(at, 2, NameCharacters(characters, /*withCharacters=*/false));
     return Confirm(shown, caption);
 }
 

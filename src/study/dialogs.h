@@ -28,7 +28,9 @@ public:
                                const std::string& caption);
 };
 
-// "U+00E9 U+20BB7" for the UTF-8 text "é𠮷".
-std::string CodePointNames(const std::string& utf8);
+// The characters of the UTF-8 text `utf8` named by code point,
+// "U+00E9 U+20BB7" for "é𠮷", or each after the character itself,
+// "é (U+00E9)  𠮷 (U+20BB7)".
+std::string NameCharacters(const std::string& utf8, bool withCharacters);
 
 }  // namespace study

@@ -346,14 +346,9 @@ study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string
 
 study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::string& characters,
                                           const std::string& caption) {
-    QStringList shown;
-    for (const uint c : QString::fromStdString(characters).toUcs4()) {
-        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        shown << ch + QLatin1String(" (") + QString::fromStdString(study::CodePointNames(ch.toStdString())) +
-                     QLatin1Char(')');
-    }
     QString body = BoxText(text);
-    body.replace(QLatin1String("%s"), shown.join(QLatin1String("  ")));
+    body.replace(QLatin1String("%s"),
+                 QString::fromStdString(study::NameCharacters(characters, /*withCharacters=*/true)));
     const MessageBoxRequest r{QMessageBox::Warning, BoxText(caption), body,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, owner_.data()};
     return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
