@@ -1,7 +1,6 @@
 #include "fresh_process.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -9,24 +8,32 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+
+#include "ui/first_paint.h"
 
 extern char** environ;
 
 namespace bench_process {
 
-FirstPaint::FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+namespace {
 
-bool FirstPaint::eventFilter(QObject* o, QEvent* e) {
-    if (!done_ && e->type() == QEvent::Paint && o->isWidgetType() &&
-        static_cast<QWidget*>(o)->window() == window_) {
-        done_ = true;
-        QTimer::singleShot(0, [] {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+void ReportWhenSettled(std::function<bool()> settled) {
+    if (settled && !settled()) {
+        QTimer::singleShot(0, [settled = std::move(settled)]() mutable { ReportWhenSettled(std::move(settled)); });
+        return;
     }
-    return false;
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+void ReportWhenPainted(QWidget* window, std::function<bool()> settled) {
+    ui::RunAfterFirstPaint(window, [settled = std::move(settled)]() mutable {
+        ReportWhenSettled(std::move(settled));
+    });
 }
 
 double TimeChild(const std::string& self, const std::vector<std::string>& childArgs) {

@@ -3,27 +3,19 @@
 // painted, and ends.
 #pragma once
 
-#include <QObject>
+#include <functional>
 #include <string>
 #include <vector>
 
-class QEvent;
 class QWidget;
 
 namespace bench_process {
 
 // In the child: once the first paint of `window` (and of all its children,
-// which paint in the same pass) is over, writes "painted" to the standard
-// output and ends the event loop.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window);
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    QWidget* window_;
-    bool done_ = false;
-};
+// which paint in the same pass) is over, and then `settled` holds (when
+// given; asked again after each turn of the event loop), writes "painted"
+// to the standard output and ends the event loop.
+void ReportWhenPainted(QWidget* window, std::function<bool()> settled = {});
 
 // In the parent: milliseconds from starting `self` with `args` to reading
 // the child's line; -1 when the child wrote none.

@@ -56,7 +56,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
         shown = &program->Window();
         program->Show();
     }
-    bench_process::FirstPaint watch(shown);
+    bench_process::ReportWhenPainted(shown);
     return QApplication::exec();
 }
 

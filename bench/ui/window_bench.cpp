@@ -49,6 +49,8 @@
 #include "bench_decks.h"
 #include "fresh_process.h"
 #include "program/program.h"
+#include "ui/about_box.h"
+#include "ui/detail/text_area.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
@@ -509,12 +511,16 @@ void Bench::RunStartup() {
     Row& none = results_.Get(deck, "Start-up to first paint, no user.txt", "bare QWidget start-up");
     Row& big = results_.Get(deck, "Start-up to first paint, user.txt of 1 MB greeting",
                             "bare QWidget start-up");
+    Row& whole = results_.Get(deck, "Start-up until the whole 1 MB greeting is in box 1",
+                              "bare QWidget start-up");
     for (int i = 0; i < options_.startupReps; ++i) {
         const double base = TimeChild({"--child=bare"});
         none.ms.push_back(TimeChild({"--child=program", "--folder=" + noUserFolder_}));
         none.base.push_back(base);
         big.ms.push_back(TimeChild({"--child=program", "--folder=" + bigFolder}));
         big.base.push_back(base);
+        whole.ms.push_back(TimeChild({"--child=program-settled", "--folder=" + bigFolder}));
+        whole.base.push_back(base);
     }
 }
 
@@ -598,7 +604,16 @@ int RunChild(const std::string& kind, const std::string& folder, int argc, char*
         shown = &program->Window();
         program->Show();
     }
-    bench_process::FirstPaint watch(shown);
+    std::function<bool()> settled;
+    if (kind == "program-settled") {
+        // Box 1 holds the whole greeting, and the About box has read user.txt.
+        auto* box1 = dynamic_cast<ui::TextArea*>(
+            shown->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
+        settled = [box1, &program] {
+            return box1 != nullptr && !box1->Finishing() && program->AboutBox().FormCreateHasRun();
+        };
+    }
+    bench_process::ReportWhenPainted(shown, std::move(settled));
     return QApplication::exec();
 }
 
@@ -619,7 +634,7 @@ int Usage() {
                  "                    [--no-startup] [--no-huge] [--quick]\n"
                  "       window_bench --write-deck=CARDS FILE | --write-tsv=CARDS FILE\n"
                  "       window_bench --write-user-txt=GREETING_BYTES FILE\n"
-                 "       window_bench --child=program --folder=DIR   one start-up, to profile\n");
+                 "       window_bench --child=program|program-settled --folder=DIR   one start-up, to profile\n");
     return 2;
 }
 

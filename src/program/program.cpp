@@ -10,6 +10,7 @@
 #include "app/texts.h"
 #include "ui/about_box.h"
 #include "ui/accessibility.h"
+#include "ui/first_paint.h"
 #include "ui/fonts.h"
 #include "ui/key_dispatch.h"
 #include "ui/main_window.h"
@@ -63,7 +64,10 @@ Program::Program(const ProgramOptions& options) {
     saveDialog_.SetOwner(window_.get());
     fontDialog_.SetOwner(window_.get());
 
-    aboutBox_ = std::make_unique<ui::TAboutBox>(messages_, options.UserTxtFolder, window_.get());
+    // The About box reads user.txt once the main window is on the screen
+    // (see Show).
+    aboutBox_ = std::make_unique<ui::TAboutBox>(messages_, options.UserTxtFolder, window_.get(),
+                                                ui::TAboutBox::Start::Later);
     window_->SetAboutBox(aboutBox_.get());
     // What a screen reader says about the controls of both windows.
     ui::ApplyAccessibility(*window_);
@@ -84,11 +88,14 @@ void Program::Show() {
     if (QWidget* first = keys_->NextTabStop(nullptr, true)) {
         first->setFocus(Qt::ActiveWindowFocusReason);
     }
+    ui::RunAfterFirstPaint(window_.get(), [this] { aboutBox_->RunFormCreate(); });
     window_->show();
 }
 
 void Program::OpenWhenRunning(const std::string& path) {
     QTimer::singleShot(0, window_.get(), [this, path] {
+        // Whatever the About box's start-up has to say comes first.
+        aboutBox_->RunFormCreate();
         app::Guarded(messages_, [&] { window_->Commands().OpenFile(path); });
     });
 }

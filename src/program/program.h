@@ -47,14 +47,17 @@ struct ProgramOptions {
 class Program {
 public:
     // Creates the main window first (its creation runs FormCreate), then the
-    // hidden About box, and installs the keyboard dispatch.
+    // hidden About box, and installs the keyboard dispatch. The About box's
+    // FormCreate runs after the main window's first paint (see Show), or
+    // before anything that needs it.
     explicit Program(const ProgramOptions& options = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     // Shows the main window with the focus on the first Tab stop that can
-    // take it (Yomikomi), so that a first Enter opens the load dialog.
+    // take it (Yomikomi), so that a first Enter opens the load dialog; once
+    // it has painted, the About box reads user.txt.
     void Show();
 
     // Opens the deck at `path` (file-system encoding) as Load does after its

@@ -121,6 +121,7 @@ struct TAboutBox::Impl {
     std::string userTxtFolder;
     QPointer<QWidget> mainWindow;
     bool shownBefore = false;
+    bool created = false;  // FormCreate has run
 
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
@@ -133,7 +134,7 @@ struct TAboutBox::Impl {
 };
 
 TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtFolder,
-                     QWidget* mainWindow)
+                     QWidget* mainWindow, Start start)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       d_(std::make_unique<Impl>(messages, userTxtFolder, mainWindow)) {
@@ -201,16 +202,25 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
     // The first showing starts in the text area.
     memo->setFocus();
 
-    app::Guarded(d_->messages, [this] { FormCreate(); });
+    if (start == Start::Now) RunFormCreate();
 }
 
 TAboutBox::~TAboutBox() = default;
 
+void TAboutBox::RunFormCreate() {
+    if (d_->created) return;
+    d_->created = true;
+    app::Guarded(d_->messages, [this] { FormCreate(); });
+}
+
+bool TAboutBox::FormCreateHasRun() const { return d_->created; }
+
 void TAboutBox::FormCreate() {
-    d_->Memo1->setPlainText(DisplayText(AboutMemoText(d_->userTxtFolder)));
+    d_->Memo1->SetPlainTextInSteps(DisplayText(AboutMemoText(d_->userTxtFolder)));
 }
 
 void TAboutBox::K7Show() {
+    RunFormCreate();
     if (!d_->shownBefore) {
         CentreOnScreen();
         d_->shownBefore = true;

@@ -45,12 +45,22 @@ QIcon ApplicationIcon();
 
 class TAboutBox : public QDialog {
 public:
+    // When the box's FormCreate runs: from the constructor, or at the first
+    // RunFormCreate (the program's start-up calls it once the main window
+    // has painted, so that reading user.txt does not hold that paint up).
+    enum class Start { Now, Later };
+
     // Builds the box hidden and runs its FormCreate (reading user.txt from
-    // `userTxtFolder`, empty meaning the working folder); a failure there is
-    // shown through `messages.ErrorBox` and the box goes on.
+    // `userTxtFolder`, empty meaning the working folder) when `start` says;
+    // a failure there is shown through `messages.ErrorBox` and the box goes
+    // on.
     explicit TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtFolder = {},
-                       QWidget* mainWindow = nullptr);
+                       QWidget* mainWindow = nullptr, Start start = Start::Now);
     ~TAboutBox() override;
+
+    // Runs FormCreate, through the error guard, if it has not run yet.
+    void RunFormCreate();
+    bool FormCreateHasRun() const;
 
     // Shows the box without blocking the main window; brings it to the front
     // when it is already visible (the main window's K7Click calls this).
@@ -68,7 +78,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Fills the text area from user.txt; runs once, from the constructor.
+    // Fills the text area from user.txt; runs once (see Start).
     void FormCreate();
     void CentreOnScreen();
 

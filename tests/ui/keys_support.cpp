@@ -21,6 +21,7 @@
 #include "deck/code_page.h"
 #include "support/sjis.h"
 #include "study/controls.h"
+#include "ui/about_box.h"
 #include "ui/main_window.h"
 #include "ui/text_bridge.h"
 
@@ -91,6 +92,10 @@ Started::Started(const std::string& userTxtFolder) {
     ui::Form1Window& w = program->Window();
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Start-up ends with the About box reading user.txt, after the main
+    // window's first paint.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return program->AboutBox().FormCreateHasRun(); }))
+        << "the About box never read user.txt";
 }
 
 Started::~Started() {

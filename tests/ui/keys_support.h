@@ -58,7 +58,8 @@ public:
     std::vector<QString> Captions() const;
 };
 
-// The program as start-up builds it, shown, its window active.
+// The program as start-up builds it, shown, its window active, the About
+// box's reading of user.txt done.
 struct Started {
     explicit Started(const std::string& userTxtFolder);
     ~Started();

@@ -7,16 +7,36 @@
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "keys_support.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
 #include "program/program.h"
 
 namespace keys_test {
 namespace {
+
+// Sets `*painted` once any widget of the main window ("Form1") paints.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(bool* painted) : painted_(painted) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->window()->objectName() == QLatin1String("Form1")) {
+            *painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    bool* painted_;
+};
 
 TEST(StartUp, TheApplicationIsKartevaAndSpeaksJapanese) {
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Karteva"));
@@ -75,6 +95,57 @@ TEST(StartUp, ClosingTheMainWindowByAnyRouteEndsTheEventLoop) {
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         EXPECT_FALSE(s.Window().isVisible());
     }
+}
+
+// The About box reads user.txt once the main window is on the screen, so a
+// large user.txt does not hold that up. What it has to say comes then, or
+// before what a deck named on the command line has to say when that opens
+// first.
+TEST(StartUp, TheAboutBoxReadsUserTxtOnceTheMainWindowHasPaintedAndBeforeADeckOpens) {
+    ScratchFolder folder;
+    // Read well by the main window's start-up; too large for the About box's
+    // text area.
+    folder.Write("user.txt", "Mine\r\n4104\r\nHello\r\n" +
+                                 std::string(ui::about::kMemoTextLimit, 'x') + "\r\n");
+    const QString tooLarge = QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.");
+
+    struct Seen {
+        QString text;
+        bool painted;
+    };
+    // Starts the program, opening `deck` from the command line when given,
+    // and returns the boxes shown until `boxes` of them have been.
+    auto start = [&](const std::string& deck, std::size_t boxes) {
+        bool painted = false;
+        PaintWatch watch(&painted);
+        std::vector<Seen> seen;
+        ui::QtMessageBoxes::SetNextAnswer([&](const ui::MessageBoxRequest& r) {
+            seen.push_back({r.text, painted});
+            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+        });
+        {
+            karteva::Program program(karteva::ProgramOptions{folder.Path().string(), nullptr});
+            EXPECT_TRUE(seen.empty()) << "a box came before the window showed";
+            EXPECT_FALSE(program.AboutBox().FormCreateHasRun());
+            program.Show();
+            if (!deck.empty()) program.OpenWhenRunning(deck);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= boxes; }));
+            EXPECT_EQ(program.Window().windowTitle(), QStringLiteral("Mine"));
+            EXPECT_TRUE(program.AboutBox().FormCreateHasRun());
+        }
+        ui::QtMessageBoxes::SetNextAnswer(nullptr);
+        return seen;
+    };
+
+    const std::vector<Seen> alone = start({}, 1);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].text, tooLarge);
+    EXPECT_TRUE(alone[0].painted) << "the About box read user.txt before the window painted";
+
+    const std::vector<Seen> withDeck = start(folder.File("missing.dat"), 2);
+    ASSERT_EQ(withDeck.size(), 2u);
+    EXPECT_EQ(withDeck[0].text, tooLarge);
+    EXPECT_TRUE(withDeck[1].text.contains(QStringLiteral("missing.dat"))) << withDeck[1].text.toStdString();
 }
 
 TEST(StartUp, AnErrorEscapingStartUpIsShownInTheErrorBox) {

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <optional>
 #include <string_view>
 
 #include "deck/card_text.h"
@@ -25,18 +26,28 @@ namespace {
 constexpr int kSideMargin = 2;
 constexpr std::string_view kCrLf = "\r\n";
 
+std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded);
+
 // The bytes a text block was given, kept while the user leaves the block
 // alone: bytes that decode alike (or not at all) then read back unchanged.
 class OriginalBytes : public QTextBlockUserData {
 public:
-    OriginalBytes(QString text, std::string bytes, std::vector<int> byteAt)
-        : text(std::move(text)), bytes(std::move(bytes)), byteAt(std::move(byteAt)) {}
+    OriginalBytes(QString text, std::string bytes) : text(std::move(text)), bytes(std::move(bytes)) {}
+
+    // The byte offset of each UTF-16 unit of `text` (and of its end); empty
+    // when the bytes do not decode character by character as they do whole.
+    // Worked out when a part of the block is first read (a wrapped line),
+    // not when the block is given its text.
+    const std::vector<int>& ByteAt() const {
+        if (!byteAt_) byteAt_ = UnitOffsets(bytes, text);
+        return *byteAt_;
+    }
 
     QString text;
     std::string bytes;
-    // The byte offset of each UTF-16 unit of `text` (and of its end); empty
-    // when the bytes do not decode character by character as they do whole.
-    std::vector<int> byteAt;
+
+private:
+    mutable std::optional<std::vector<int>> byteAt_;
 };
 
 // Byte offsets of the UTF-16 units of `decoded`, the decoding of `bytes`.
@@ -66,17 +77,17 @@ std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
 // The lines of a whole text: CR LF separates them (a lone CR or LF, which
 // no line can hold, separates too).
 std::vector<std::string> SplitLines(const std::string& s) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = s.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.emplace_back(s, start);
+            return lines;
         }
+        lines.emplace_back(s, start, end - start);
+        start = end + (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n' ? 2 : 1);
     }
-    return lines;
 }
 
 // The block's bytes when it still holds the text they were given as; null
@@ -91,9 +102,10 @@ const OriginalBytes* OriginalOf(const QTextBlock& block, const QString& text) {
 std::string BytesOf(const QString& text, const OriginalBytes* original, int start, int length) {
     if (original != nullptr) {
         if (start == 0 && length == text.size()) return original->bytes;
-        if (!original->byteAt.empty()) {
-            const int from = original->byteAt[static_cast<std::size_t>(start)];
-            const int to = original->byteAt[static_cast<std::size_t>(start + length)];
+        const std::vector<int>& byteAt = original->ByteAt();
+        if (!byteAt.empty()) {
+            const int from = byteAt[static_cast<std::size_t>(start)];
+            const int to = byteAt[static_cast<std::size_t>(start + length)];
             return original->bytes.substr(static_cast<std::size_t>(from),
                                           static_cast<std::size_t>(to - from));
         }
@@ -163,6 +175,15 @@ public:
 
 protected:
     void documentChanged(int from, int removed, int added) override {
+        // A block keeps its shaped text once laid out. Otherwise the layout
+        // throws it away at once, and placing the caret and every paint
+        // (each blink of the caret) shape the whole paragraph again: for a
+        // long line, twice the work of laying it out.
+        const QTextBlock last = document()->findBlock(from + added);
+        for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+            b.layout()->setCacheEnabled(true);
+            if (b == last) break;
+        }
         QPlainTextDocumentLayout::documentChanged(from, removed, added);
         if (added > 0) deferring_ = false;
     }
@@ -267,17 +288,12 @@ void MemoBox::SetBoxFont(const study::FontSpec& f) {
     setPalette(pal);
 }
 
-void MemoBox::Remember(QTextBlock block, const std::string& bytes) {
-    Remember(block, bytes, FromText(bytes));
-}
-
 void MemoBox::Remember(QTextBlock block, const std::string& bytes, QString text) {
     if (block.text() != text) {
         block.setUserData(nullptr);
         return;
     }
-    std::vector<int> at = UnitOffsets(bytes, text);
-    block.setUserData(new OriginalBytes(std::move(text), bytes, std::move(at)));
+    block.setUserData(new OriginalBytes(std::move(text), bytes));
 }
 
 void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
@@ -297,18 +313,41 @@ void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
 void MemoBox::SetText(const std::string& s) {
     Programmatic change(*this);
     const std::vector<std::string> lines = SplitLines(s);
+    std::vector<Given> blocks;
+    blocks.reserve(lines.size());
     QString all;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) all += QLatin1Char('\n');
-        all += FromText(lines[i]);
+        QString text = FromText(lines[i]);
+        all += text;
+        blocks.push_back({lines[i], std::move(text), true});
     }
+    SetWhole(std::move(all), std::move(blocks));
+}
+
+void MemoBox::SetWhole(QString text, std::vector<Given> blocks) {
+    DropFinish();
+    if (!IsLong(text)) {
+        PutWhole(text, blocks);
+        return;
+    }
+    // The start keeps no bytes: whatever reads them finishes first.
+    std::vector<Given> none;
+    PutWhole(StartOf(text), none);
+    FinishLater([this, text = std::move(text), blocks = std::move(blocks)]() mutable {
+        Programmatic change(*this);
+        PutWhole(text, blocks);
+    });
+}
+
+void MemoBox::PutWhole(const QString& text, std::vector<Given>& blocks) {
     layout_->DeferUntilChanged();
-    setPlainText(all);
+    setPlainText(text);
     layout_->EndDeferring();
     QTextBlock block = document()->firstBlock();
-    for (const std::string& line : lines) {
+    for (Given& given : blocks) {
         if (!block.isValid()) break;
-        Remember(block, line);
+        if (given.given) Remember(block, given.bytes, std::move(given.text));
         block = block.next();
     }
 }
@@ -321,6 +360,7 @@ void MemoBox::AppendLine(const std::string& line) {
 void MemoBox::AppendLines(std::span<const std::string_view> lines) {
     if (lines.empty()) return;
     Programmatic change(*this);
+    Finish();
     // The caret stays where it was (at the start of a box being filled), so
     // the box goes on showing its first lines.
     const QTextCursor caret = textCursor();
@@ -331,11 +371,6 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
     // the present last block on. For each line: the text is empty or ends
     // with a line break, and the line goes into the empty last line with a
     // break after it; otherwise a break comes first.
-    struct Given {
-        std::string bytes;
-        QString text;
-        bool given = false;
-    };
     std::vector<Given> blocks(1);
     QString added;
     bool lastHasText = !doc->lastBlock().text().isEmpty();
@@ -367,6 +402,13 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
         lastHasText = !atLineStart && !blocks.back().text.isEmpty();
     }
 
+    // Into an empty box (a card being shown) a long text goes in two steps,
+    // as a whole text set does; the caret stays at the start either way.
+    if (doc->isEmpty() && IsLong(added)) {
+        SetWhole(std::move(added), std::move(blocks));
+        return;
+    }
+
     const int first = doc->blockCount() - 1;
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
@@ -393,6 +435,7 @@ std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) 
 }
 
 std::string MemoBox::Text() const {
+    const_cast<MemoBox*>(this)->Finish();
     std::string out;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         if (block != document()->firstBlock()) out += kCrLf;
@@ -402,6 +445,7 @@ std::string MemoBox::Text() const {
 }
 
 const std::vector<std::string>& MemoBox::DisplayLines() const {
+    const_cast<MemoBox*>(this)->Finish();
     if (!linesValid_ || linesWidth_ != WrapWidth()) BuildDisplayLines();
     return lines_;
 }
@@ -474,6 +518,7 @@ std::string MemoBox::Line(int i) const {
 
 std::string BoxControl::CharactersLost() const {
     if (deck::ProgramCodePage() != deck::CodePage::Cp932) return {};
+    box_->Finish();
     return CharactersCp932CannotHold(box_->toPlainText()).toStdString();
 }
 

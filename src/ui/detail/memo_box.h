@@ -2,6 +2,7 @@
 // scroll bars, word-wrapped at its width, holding lines in the program's code page.
 #pragma once
 
+#include <QString>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,13 +52,24 @@ protected:
 
 private:
     class Programmatic;
+    // A block of a text being set: the bytes it was given and their text
+    // (`given` false: a block left without, the empty one after a break).
+    struct Given {
+        std::string bytes;
+        QString text;
+        bool given = false;
+    };
+
+    // Sets the document to `text`, whose blocks are `blocks` in order; a
+    // long text in two steps.
+    void SetWhole(QString text, std::vector<Given> blocks);
+    void PutWhole(const QString& text, std::vector<Given>& blocks);
 
     // The displayed lines' bytes (at most deck::kMaxLineRead of each), read
     // from the layout once per change of the text, the font or the width.
     const std::vector<std::string>& DisplayLines() const;
     void BuildDisplayLines() const;
     std::string BlockBytes(const QTextBlock& block, int start, int length) const;
-    void Remember(QTextBlock block, const std::string& bytes);
     void Remember(QTextBlock block, const std::string& bytes, QString text);
     void OnContentsChange(int position, int removed, int added);
 

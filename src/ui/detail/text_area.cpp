@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QTextCursor>
+#include <algorithm>
 #include <utility>
 
 #include "ui/text_bridge.h"
@@ -18,6 +20,25 @@ namespace {
 TextArea::KeyTaken& TakenKeys() {
     static TextArea::KeyTaken taken;
     return taken;
+}
+
+// What a person does to an area that needs its whole text.
+bool IsAction(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
@@ -44,6 +65,51 @@ QString TextArea::AsTyped(QString text) {
 }
 
 void TextArea::SetKeyTaken(KeyTaken taken) { TakenKeys() = std::move(taken); }
+
+QString TextArea::StartOf(const QString& text) {
+    qsizetype n = std::min(text.size(), kStartLength);
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+void TextArea::SetPlainTextInSteps(const QString& text) {
+    DropFinish();
+    if (!IsLong(text)) {
+        setPlainText(text);
+        return;
+    }
+    setPlainText(StartOf(text));
+    FinishLater([this, text] { setPlainText(text); });
+}
+
+void TextArea::FinishLater(std::function<void()> finish) { finish_ = std::move(finish); }
+
+void TextArea::Finish() {
+    if (!finish_) return;
+    // Taken first: the finish may set text, which must not finish again.
+    const std::function<void()> finish = std::exchange(finish_, nullptr);
+    finish();
+}
+
+bool TextArea::event(QEvent* e) {
+    if (finish_ && IsAction(e->type())) Finish();
+    return QPlainTextEdit::event(e);
+}
+
+bool TextArea::viewportEvent(QEvent* e) {
+    if (finish_ && IsAction(e->type())) Finish();
+    const bool handled = QPlainTextEdit::viewportEvent(e);
+    // The start is on the screen once this paint is flushed: the whole text
+    // goes in just after it.
+    if (e->type() == QEvent::Paint && finish_ && !finishPosted_) {
+        finishPosted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            finishPosted_ = false;
+            Finish();
+        });
+    }
+    return handled;
+}
 
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
     return source != nullptr && source->hasText() && !isReadOnly();

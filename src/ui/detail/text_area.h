@@ -10,6 +10,10 @@
 //    line separator inside a line; a NUL character never gets in.
 //  - The context menu shows no key hint for a key the program's menus take
 //    for themselves (Ctrl+X, Ctrl+C and Ctrl+A act on the main window).
+//  - A long text can go in in two steps: the start at once, and the whole
+//    text after the paint that shows the start. Laying out a megabyte line
+//    takes Qt a good part of a second, and no box shows more than the first
+//    few thousand characters of it.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -33,11 +37,42 @@ public:
     using KeyTaken = std::function<bool(const QKeySequence&)>;
     static void SetKeyTaken(KeyTaken taken);
 
+    // A text longer than this many UTF-16 units goes in in two steps.
+    static constexpr qsizetype kLongText = qsizetype{1} << 17;
+    // How much of a long text the first step shows: far more than a box of
+    // any legible font can show at once, so that the lines shown are those
+    // the whole text gives.
+    static constexpr qsizetype kStartLength = qsizetype{1} << 14;
+    static bool IsLong(const QString& text) { return text.size() > kLongText; }
+    // The start of a long text that the first step shows (never half of a
+    // surrogate pair).
+    static QString StartOf(const QString& text);
+
+    // Sets the whole plain text; a long one in two steps.
+    void SetPlainTextInSteps(const QString& text);
+    // Puts in the whole text of a two-step setting that is still showing its
+    // start; nothing otherwise.
+    void Finish();
+    bool Finishing() const { return static_cast<bool>(finish_); }
+
 protected:
+    // Leaves `finish` (which puts the whole text in) for later: just after
+    // the area's next paint, or at once when the text is read (Finish) or a
+    // person acts on the area (a key, a click, a drop, the wheel).
+    void FinishLater(std::function<void()> finish);
+    // Forgets a finish that is left: the text is being replaced.
+    void DropFinish() { finish_ = nullptr; }
+
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    std::function<void()> finish_;
+    bool finishPosted_ = false;
 };
 
 }  // namespace ui

@@ -1,0 +1,156 @@
+// A long text goes into a box in two steps: its start at once, and the whole
+// text just after the paint that shows the start. Nothing a person or the
+// program sees may tell that from one step: the pixels shown, the bytes and
+// lines read back, where a key or a click acts, a text set in between.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <QTextDocument>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "deck/card_text.h"
+#include "main_window_support.h"
+#include "ui/detail/memo_box.h"
+#include "ui/text_bridge.h"
+
+namespace main_window_test {
+namespace {
+
+// One line of about 230,000 characters, well beyond what goes in one step:
+// words of kana and ASCII, and here and there a byte that decodes to
+// nothing and a character whose bytes encode back otherwise (0xED40 comes
+// back as 0xFA5C).
+std::string LongLine() {
+    const std::string kana = "\x83\x41\x83\x43\x83\x45";  // アイウ
+    std::string s;
+    for (int i = 0; s.size() < 300000; ++i) {
+        s += kana + "word" + std::to_string(i) + ' ';
+        if (i % 997 == 0) s += "\xFD\xED\x40";
+    }
+    return s;
+}
+
+qsizetype Units(const ui::MemoBox* box) { return box->document()->characterCount() - 1; }
+
+bool WaitWhole(ui::MemoBox* box) {
+    return QTest::qWaitFor([box] { return !box->Finishing(); });
+}
+
+class LongText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent = std::make_unique<QWidget>();
+        box = DesignBox(*parent);
+        other = DesignBox(*parent, 100);
+        parent->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+        ASSERT_TRUE(WaitWhole(box));
+    }
+
+    const std::string line = LongLine();
+    std::unique_ptr<QWidget> parent;
+    ui::MemoBox* box = nullptr;
+    ui::MemoBox* other = nullptr;
+};
+
+TEST_F(LongText, TheFirstPaintShowsWhatTheWholeTextShows) {
+    box->SetText(line);
+    ASSERT_TRUE(box->Finishing()) << "the text went in in one step";
+    const qsizetype start = Units(box);
+    const QImage first = box->viewport()->grab().toImage();
+    ASSERT_TRUE(WaitWhole(box));
+    EXPECT_LT(start, Units(box) / 4) << "the first step laid out most of the text";
+    const QImage whole = box->viewport()->grab().toImage();
+    EXPECT_EQ(first, whole);
+}
+
+// The box read back at once gives what the same text read after one step
+// gives: a long line set as a whole text (two steps) against the same lines
+// appended to a box that already holds text (one step).
+TEST_F(LongText, ReadsGetTheWholeTextAtOnce) {
+    const std::string text = "first\r\n" + line + "\r\n";
+    box->SetText(text);
+    ASSERT_TRUE(box->Finishing());
+    other->SetText("");
+    other->AppendLine("first");
+    other->AppendLine(line);
+    ASSERT_FALSE(other->Finishing());
+    ui::BoxControl twoSteps(box), oneStep(other);
+    EXPECT_TRUE(twoSteps.Text() == text);
+    ASSERT_EQ(twoSteps.LineCount(), oneStep.LineCount());
+    for (int i = 0; i < oneStep.LineCount(); ++i) {
+        ASSERT_TRUE(twoSteps.Line(i) == oneStep.Line(i)) << "line " << i;
+    }
+}
+
+// A card's field appended to an emptied box goes in two steps too, and
+// reads back whole.
+TEST_F(LongText, AFieldShownInAnEmptyBoxReadsBackWhole) {
+    const std::string field = "q|" + line + "|";
+    ui::BoxControl control(box);
+    control.SetText("");
+    deck::SplitToBox(field, control, deck::LeadBytes::Cp932());
+    ASSERT_TRUE(box->Finishing());
+    EXPECT_EQ(box->textCursor().position(), 0);
+    EXPECT_TRUE(control.Text() == "q\r\n" + line + "\r\n\r\n");
+    ASSERT_TRUE(WaitWhole(box));
+    EXPECT_TRUE(control.Text() == "q\r\n" + line + "\r\n\r\n");
+}
+
+// What a key or a click does before the whole text is in acts on the whole
+// text: Ctrl+End goes to its end, not to the end of its start.
+TEST_F(LongText, AKeyOrAClickBeforeTheWholeTextIsInActsOnIt) {
+    box->SetText(line);
+    box->setFocus();
+    ASSERT_TRUE(box->Finishing());
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("z"));
+    // A line typed in is stored as its characters encode.
+    EXPECT_TRUE(ui::BoxControl(box).Text() == ui::ToText(ui::FromText(line) + QLatin1Char('z')));
+
+    box->SetText(line);
+    ASSERT_TRUE(box->Finishing());
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_FALSE(box->Finishing()) << "a click left the text unfinished";
+    EXPECT_EQ(Units(box), ui::FromText(line).size());
+}
+
+// A text set before the whole of the last one is in replaces it for good.
+TEST_F(LongText, ATextSetInBetweenIsNotOverwritten) {
+    box->SetText(line);
+    ASSERT_TRUE(box->Finishing());
+    box->grab();  // the paint after which the whole text would go in
+    box->SetText("short");
+    EXPECT_FALSE(box->Finishing());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("short"));
+
+    box->SetText(line);
+    box->grab();
+    ui::BoxControl control(box);
+    control.SetText("");
+    control.AppendLines(std::vector<std::string_view>{"x"});
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("x\n"));
+}
+
+// A hidden box does no more than the start: the rest waits until it shows
+// (and paints) or is read.
+TEST_F(LongText, AHiddenBoxLeavesTheRestUntilItShows) {
+    box->hide();
+    box->SetText(line);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(box->Finishing());
+    box->show();
+    EXPECT_TRUE(WaitWhole(box));
+    EXPECT_TRUE(ui::BoxControl(box).Text() == line);
+}
+
+}  // namespace
+}  // namespace main_window_test
