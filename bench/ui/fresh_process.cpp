@@ -16,23 +16,23 @@ extern char** environ;
 
 namespace bench_process {
 
-namespace {
-
-void ReportWhenSettled(std::function<bool()> settled) {
+void WhenSettled(std::function<bool()> settled, std::function<void()> then) {
     if (settled && !settled()) {
-        QTimer::singleShot(0, [settled = std::move(settled)]() mutable { ReportWhenSettled(std::move(settled)); });
+        QTimer::singleShot(0, [settled = std::move(settled), then = std::move(then)]() mutable {
+            WhenSettled(std::move(settled), std::move(then));
+        });
         return;
     }
-    std::fputs("painted\n", stdout);
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
+    then();
 }
-
-}  // namespace
 
 void ReportWhenPainted(QWidget* window, std::function<bool()> settled) {
     ui::RunAfterFirstPaint(window, [settled = std::move(settled)]() mutable {
-        ReportWhenSettled(std::move(settled));
+        WhenSettled(std::move(settled), [] {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     });
 }
 

@@ -17,6 +17,10 @@ namespace bench_process {
 // to the standard output and ends the event loop.
 void ReportWhenPainted(QWidget* window, std::function<bool()> settled = {});
 
+// Runs `then` once `settled` holds (at once when it is null), asking again
+// after each turn of the event loop.
+void WhenSettled(std::function<bool()> settled, std::function<void()> then);
+
 // In the parent: milliseconds from starting `self` with `args` to reading
 // the child's line; -1 when the child wrote none.
 double TimeChild(const std::string& self, const std::vector<std::string>& args);

@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "bench_decks.h"
@@ -51,6 +52,7 @@
 #include "program/program.h"
 #include "ui/about_box.h"
 #include "ui/detail/text_area.h"
+#include "ui/first_paint.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
@@ -513,6 +515,8 @@ void Bench::RunStartup() {
                             "bare QWidget start-up");
     Row& whole = results_.Get(deck, "Start-up until the whole 1 MB greeting is in box 1",
                               "bare QWidget start-up");
+    Row& about = results_.Get(deck, "The row above, then K7 to the About box's first paint",
+                              "the row above");
     for (int i = 0; i < options_.startupReps; ++i) {
         const double base = TimeChild({"--child=bare"});
         none.ms.push_back(TimeChild({"--child=program", "--folder=" + noUserFolder_}));
@@ -521,6 +525,8 @@ void Bench::RunStartup() {
         big.base.push_back(base);
         whole.ms.push_back(TimeChild({"--child=program-settled", "--folder=" + bigFolder}));
         whole.base.push_back(base);
+        about.ms.push_back(TimeChild({"--child=program-about", "--folder=" + bigFolder}));
+        about.base.push_back(whole.ms.back());
     }
 }
 
@@ -605,13 +611,22 @@ int RunChild(const std::string& kind, const std::string& folder, int argc, char*
         program->Show();
     }
     std::function<bool()> settled;
-    if (kind == "program-settled") {
+    if (kind == "program-settled" || kind == "program-about") {
         // Box 1 holds the whole greeting, and the About box has read user.txt.
         auto* box1 = dynamic_cast<ui::TextArea*>(
             shown->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
         settled = [box1, &program] {
             return box1 != nullptr && !box1->Finishing() && program->AboutBox().FormCreateHasRun();
         };
+    }
+    if (kind == "program-about") {
+        // Once start-up has settled, K7 opens the About box; what is timed
+        // ends with that box's first paint.
+        ui::Form1Window* window = &program->Window();
+        ui::RunAfterFirstPaint(window, [window, settled = std::exchange(settled, nullptr)] {
+            bench_process::WhenSettled(settled, [window] { window->K7Click(); });
+        });
+        shown = &program->AboutBox();
     }
     bench_process::ReportWhenPainted(shown, std::move(settled));
     return QApplication::exec();
@@ -634,7 +649,8 @@ int Usage() {
                  "                    [--no-startup] [--no-huge] [--quick]\n"
                  "       window_bench --write-deck=CARDS FILE | --write-tsv=CARDS FILE\n"
                  "       window_bench --write-user-txt=GREETING_BYTES FILE\n"
-                 "       window_bench --child=program|program-settled --folder=DIR   one start-up, to profile\n");
+                 "       window_bench --child=program|program-settled|program-about --folder=DIR\n"
+                 "                    one start-up, to profile\n");
     return 2;
 }
 

@@ -297,6 +297,30 @@ scenario_utf8_deck() {
     quit_program
 }
 
+# A greeting of a page and more (about 270,000 characters in one line of
+# user.txt) shows at once, and keys pressed while box 1 may still be taking
+# the whole of it act on the whole: Ctrl+End goes to its very end, and what
+# is selected from there back to the start, which the primary selection
+# then offers, is the greeting with what was typed after it.
+scenario_long_greeting() {
+    seq 1 20000 | awk '{printf "あいう word%d ", $1}' >"$OUT/greeting"
+    { printf 'Mine\r\n4104\r\n'; cat "$OUT/greeting"; printf '\r\n'; } |
+        iconv -f UTF-8 -t CP932 >"$WORK/user.txt" || fail "cannot write user.txt"
+    { cat "$OUT/greeting"; printf z; } >"$OUT/expected"
+    xd_start
+    wait_title Mine
+    screenshot long-greeting
+    click_main 1 200 60
+    press ctrl+End
+    type_text z
+    press shift+ctrl+Home
+    wait_until "the primary selection offering the greeting and z" primary_holds "$OUT/expected"
+    screenshot long-greeting-selected
+    quit_program
+}
+
+primary_holds() { xclip -o -selection primary 2>/dev/null | cmp -s - "$1"; }
+
 # Change typed into box 2, which the card display then hides: the keyboard
 # goes on to >>, not to 読込, so the next Enter steps to the next card
 # instead of opening the open dialog.
