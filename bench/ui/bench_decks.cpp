@@ -1,6 +1,7 @@
 #include "bench_decks.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QByteArray>
 #include <QString>
@@ -149,16 +150,17 @@ std::string DeckFile(int cards) {
 }
 
 std::string HugeDeckFile(int restCards) {
-    const int cards = 4 + restCards;
-    std::string file = Header(std::string(kBenchmark) + " huge fields", cards);
     const std::string huge[] = {ManyLines(1000), JapaneseText(50000), JapaneseText(100000),
-                                JapaneseText(100000, 50)};
-    for (int k = 1; k <= 4; ++k) {
+                                JapaneseText(100000, 50), JapaneseText(500000)};
+    const int hugeCards = static_cast<int>(std::size(huge));
+    const int cards = hugeCards + restCards;
+    std::string file = Header(std::string(kBenchmark) + " huge fields", cards);
+    for (int k = 1; k <= hugeCards; ++k) {
         AddLine(file, huge[k - 1]);
         AddLine(file, Answer(k));
         AddLine(file, Note(k));
     }
-    for (int k = 5; k <= cards; ++k) AddCard(file, k);
+    for (int k = hugeCards + 1; k <= cards; ++k) AddCard(file, k);
     return file;
 }
 

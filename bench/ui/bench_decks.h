@@ -30,7 +30,8 @@ std::string DeckFile(int cards);
 
 // The deck of huge fields: card 1's question has 1,000 lines, card 2's
 // 50,000 characters, card 3's 100,000 characters in one line, card 4's
-// 100,000 characters in lines of 50; then `restCards` ordinary cards.
+// 100,000 characters in lines of 50, card 5's 500,000 characters in one line
+// (about 0.9 MB); then `restCards` ordinary cards.
 std::string HugeDeckFile(int restCards);
 
 // user.txt with the marker and a greeting line of about `greetingBytes`

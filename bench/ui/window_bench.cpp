@@ -478,6 +478,25 @@ private:
         Key(Qt::Key_Return);
         TypeInto(deck, "Type a key into a box of 100,000 characters (2,000 lines)");
 
+        // Card 5: 500,000 characters in one line, which box 1 shows in two
+        // steps: to the first paint, and until the whole field is in.
+        auto* box1 = dynamic_cast<ui::TextArea*>(Control<QPlainTextEdit>("Memo1"));
+        Row& first = results_.Get(deck, "Next onto a field of 500,000 characters (0.9 MB), to its paint",
+                                  "bare QWidget repaint");
+        Row& whole = results_.Get(deck, "... and until the whole field is in box 1", "bare QWidget repaint");
+        for (int i = 0; i < options_.reps; ++i) {
+            FocusSusumeru();
+            const double base = BareRepaint();
+            Settle();
+            const auto t0 = Clock::now();
+            Add(first, Measure(window_, [this] { Key(Qt::Key_Return); }), base);
+            while (box1 != nullptr && box1->Finishing()) QCoreApplication::processEvents();
+            whole.ms.push_back(MsBetween(t0, Clock::now()));
+            whole.base.push_back(base);
+            Key(Qt::Key_R, Qt::ControlModifier);  // back to card 4
+            Settle();
+        }
+
         program_.reset();
         QApplication::processEvents();
         std::filesystem::remove(path);
