@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -140,16 +142,35 @@ TEST_F(LongText, ATextSetInBetweenIsNotOverwritten) {
     EXPECT_EQ(box->toPlainText(), QStringLiteral("x\n"));
 }
 
-// A hidden box does no more than the start: the rest waits until it shows
-// (and paints) or is read.
-TEST_F(LongText, AHiddenBoxLeavesTheRestUntilItShows) {
+// A hidden box lays nothing out: its text waits, whole, until the box shows
+// (a long one then goes in two steps) or is read.
+TEST_F(LongText, AHiddenBoxLaysNothingOutUntilItShowsOrIsRead) {
+    ui::BoxControl control(box);
     box->hide();
-    box->SetText(line);
+    const std::string field = "q|a\xED\x40";  // 0xED40 comes back as 0xFA5C once converted
+    control.SetText("");
+    deck::SplitToBox(field, control, deck::LeadBytes::Cp932());
+    EXPECT_EQ(Units(box), 0) << "a hidden box took its text";
+    EXPECT_EQ(control.Text(), "q\r\na\xED\x40\r\n") << "read while hidden";
+    EXPECT_TRUE(box->isHidden());
+
+    control.SetText("");
+    deck::SplitToBox(field, control, deck::LeadBytes::Cp932());
+    ASSERT_TRUE(box->Finishing());
+    box->show();  // the box's text is in before it paints
+    EXPECT_FALSE(box->Finishing());
+    EXPECT_EQ(control.Text(), "q\r\na\xED\x40\r\n");
+
+    box->hide();
+    control.SetText(line);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(box->Finishing());
+    EXPECT_EQ(Units(box), 0);
     box->show();
+    ASSERT_TRUE(box->Finishing()) << "a long text shown went in in one step";
+    EXPECT_GT(Units(box), 0);
+    EXPECT_LT(Units(box), ui::FromText(line).size() / 4);
     EXPECT_TRUE(WaitWhole(box));
-    EXPECT_TRUE(ui::BoxControl(box).Text() == line);
+    EXPECT_TRUE(control.Text() == line);
 }
 
 }  // namespace

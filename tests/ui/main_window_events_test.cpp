@@ -236,8 +236,11 @@ TEST_F(MainWindowEvents, ChangeOnAnUneditedCardStoresItByteForByte) {
     Click("Hozon");
     EXPECT_EQ(scratch.Read("saved.dat"), deck);
 
-    // Typing into the answer converts that line only.
+    // Typing into the answer converts that line only. Change showed the card
+    // anew, the answer hidden: it is shown first, as a person would.
+    Click("Miru");
     QPlainTextEdit* memo2 = Memo("Memo2");
+    ASSERT_TRUE(memo2->isVisible());
     memo2->setFocus();
     QTextCursor endOfAnswer(memo2->document()->firstBlock());
     endOfAnswer.movePosition(QTextCursor::EndOfBlock);

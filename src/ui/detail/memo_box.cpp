@@ -327,14 +327,30 @@ void MemoBox::SetText(const std::string& s) {
 
 void MemoBox::SetWhole(QString text, std::vector<Given> blocks) {
     DropFinish();
+    std::vector<Given> none;
+    if (isHidden() && !text.isEmpty()) {
+        // A hidden box lays nothing out: the text waits until the box shows
+        // or is read.
+        PutWhole(QString(), none);
+        FinishLater(
+            [this, text = std::move(text), blocks = std::move(blocks)](Put put) mutable {
+                Programmatic change(*this);
+                if (put == Put::AsShown) {
+                    SetWhole(std::move(text), std::move(blocks));
+                } else {
+                    PutWhole(text, blocks);
+                }
+            },
+            Until::Shown);
+        return;
+    }
     if (!IsLong(text)) {
         PutWhole(text, blocks);
         return;
     }
     // The start keeps no bytes: whatever reads them finishes first.
-    std::vector<Given> none;
     PutWhole(StartOf(text), none);
-    FinishLater([this, text = std::move(text), blocks = std::move(blocks)]() mutable {
+    FinishLater([this, text = std::move(text), blocks = std::move(blocks)](Put) mutable {
         Programmatic change(*this);
         PutWhole(text, blocks);
     });
@@ -403,8 +419,9 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
     }
 
     // Into an empty box (a card being shown) a long text goes in two steps,
-    // as a whole text set does; the caret stays at the start either way.
-    if (doc->isEmpty() && IsLong(added)) {
+    // and any text waits while the box is hidden, as a whole text set does;
+    // the caret stays at the start either way.
+    if (doc->isEmpty() && (IsLong(added) || isHidden())) {
         SetWhole(std::move(added), std::move(blocks));
         return;
     }

@@ -79,20 +79,27 @@ void TextArea::SetPlainTextInSteps(const QString& text) {
         return;
     }
     setPlainText(StartOf(text));
-    FinishLater([this, text] { setPlainText(text); });
+    FinishLater([this, text](Put) { setPlainText(text); });
 }
 
-void TextArea::FinishLater(std::function<void()> finish) { finish_ = std::move(finish); }
+void TextArea::FinishLater(std::function<void(Put)> finish, Until until) {
+    finish_ = std::move(finish);
+    until_ = until;
+}
 
-void TextArea::Finish() {
+void TextArea::Finish() { RunFinish(Put::Whole); }
+
+void TextArea::RunFinish(Put put) {
     if (!finish_) return;
-    // Taken first: the finish may set text, which must not finish again.
-    const std::function<void()> finish = std::exchange(finish_, nullptr);
-    finish();
+    // Taken first: the finish sets text, which may leave a finish of its own.
+    const std::function<void(Put)> finish = std::exchange(finish_, nullptr);
+    finish(put);
 }
 
 bool TextArea::event(QEvent* e) {
     if (finish_ && IsAction(e->type())) Finish();
+    // Shown, the area takes its text before its first paint.
+    if (finish_ && until_ == Until::Shown && e->type() == QEvent::Show) RunFinish(Put::AsShown);
     return QPlainTextEdit::event(e);
 }
 
@@ -101,7 +108,7 @@ bool TextArea::viewportEvent(QEvent* e) {
     const bool handled = QPlainTextEdit::viewportEvent(e);
     // The start is on the screen once this paint is flushed: the whole text
     // goes in just after it.
-    if (e->type() == QEvent::Paint && finish_ && !finishPosted_) {
+    if (e->type() == QEvent::Paint && finish_ && until_ == Until::Painted && !finishPosted_) {
         finishPosted_ = true;
         QTimer::singleShot(0, this, [this] {
             finishPosted_ = false;

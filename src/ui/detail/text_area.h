@@ -13,7 +13,8 @@
 //  - A long text can go in in two steps: the start at once, and the whole
 //    text after the paint that shows the start. Laying out a megabyte line
 //    takes Qt a good part of a second, and no box shows more than the first
-//    few thousand characters of it.
+//    few thousand characters of it. A text set while the area is hidden can
+//    wait, whole, until the area shows.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -50,16 +51,25 @@ public:
 
     // Sets the whole plain text; a long one in two steps.
     void SetPlainTextInSteps(const QString& text);
-    // Puts in the whole text of a two-step setting that is still showing its
-    // start; nothing otherwise.
+    // Puts in the whole text that a setting left for later (see
+    // FinishLater); nothing when none is left.
     void Finish();
     bool Finishing() const { return static_cast<bool>(finish_); }
 
 protected:
-    // Leaves `finish` (which puts the whole text in) for later: just after
-    // the area's next paint, or at once when the text is read (Finish) or a
-    // person acts on the area (a key, a click, a drop, the wheel).
-    void FinishLater(std::function<void()> finish);
+    // How a text left for later goes in: whole, or as the area takes a text
+    // while it shows (a long one in two steps).
+    enum class Put { Whole, AsShown };
+    // When a text left for later goes in, at the latest.
+    enum class Until {
+        Painted,  // the start is in: the rest just after the next paint
+        Shown,    // nothing is in: all of it when the area shows
+    };
+
+    // Leaves `finish` for later (see Until), and for as soon as the text is
+    // read (Finish, which asks for Put::Whole) or a person acts on the area
+    // (a key, a click, a drop, the wheel).
+    void FinishLater(std::function<void(Put)> finish, Until until = Until::Painted);
     // Forgets a finish that is left: the text is being replaced.
     void DropFinish() { finish_ = nullptr; }
 
@@ -71,7 +81,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    std::function<void()> finish_;
+    void RunFinish(Put put);
+
+    std::function<void(Put)> finish_;
+    Until until_ = Until::Painted;
     bool finishPosted_ = false;
 };
 
