@@ -326,34 +326,14 @@ void MemoBox::SetText(const std::string& s) {
 }
 
 void MemoBox::SetWhole(QString text, std::vector<Given> blocks) {
-    DropFinish();
-    std::vector<Given> none;
-    if (isHidden() && !text.isEmpty()) {
-        // A hidden box lays nothing out: the text waits until the box shows
-        // or is read.
-        PutWhole(QString(), none);
-        FinishLater(
-            [this, text = std::move(text), blocks = std::move(blocks)](Put put) mutable {
-                Programmatic change(*this);
-                if (put == Put::AsShown) {
-                    SetWhole(std::move(text), std::move(blocks));
-                } else {
-                    PutWhole(text, blocks);
-                }
-            },
-            Until::Shown);
-        return;
-    }
-    if (!IsLong(text)) {
-        PutWhole(text, blocks);
-        return;
-    }
-    // The start keeps no bytes: whatever reads them finishes first.
-    PutWhole(StartOf(text), none);
-    FinishLater([this, text = std::move(text), blocks = std::move(blocks)](Put) mutable {
-        Programmatic change(*this);
-        PutWhole(text, blocks);
-    });
+    SetTextInSteps(std::move(text),
+                   [this, blocks = std::move(blocks)](const QString& part, bool whole) mutable {
+                       Programmatic change(*this);
+                       // A part keeps no bytes: whatever reads them puts the
+                       // whole text in first.
+                       std::vector<Given> none;
+                       PutWhole(part, whole ? blocks : none);
+                   });
 }
 
 void MemoBox::PutWhole(const QString& text, std::vector<Given>& blocks) {

@@ -60,8 +60,8 @@ private:
         bool given = false;
     };
 
-    // Sets the document to `text`, whose blocks are `blocks` in order; a
-    // long text in two steps.
+    // Sets the document to `text`, whose blocks are `blocks` in order, in
+    // steps (see SetTextInSteps).
     void SetWhole(QString text, std::vector<Given> blocks);
     void PutWhole(const QString& text, std::vector<Given>& blocks);
 

@@ -73,33 +73,56 @@ QString TextArea::StartOf(const QString& text) {
 }
 
 void TextArea::SetPlainTextInSteps(const QString& text) {
-    DropFinish();
-    if (!IsLong(text)) {
-        setPlainText(text);
-        return;
-    }
-    setPlainText(StartOf(text));
-    FinishLater([this, text](Put) { setPlainText(text); });
+    SetTextInSteps(text, [this](const QString& part, bool) { setPlainText(part); });
 }
 
-void TextArea::FinishLater(std::function<void(Put)> finish, Until until) {
+void TextArea::SetTextInSteps(QString text, Put put) {
+    finish_ = nullptr;
+    if (isHidden() && !text.isEmpty()) {
+        // A hidden area lays nothing out.
+        put(QString(), false);
+        FinishLater(
+            [this, text = std::move(text), put = std::move(put)](bool shown) mutable {
+                if (shown) {
+                    SetShownText(std::move(text), std::move(put));
+                } else {
+                    put(text, true);
+                }
+            },
+            Until::Shown);
+        return;
+    }
+    SetShownText(std::move(text), std::move(put));
+}
+
+void TextArea::SetShownText(QString text, Put put) {
+    if (!IsLong(text)) {
+        put(text, true);
+        return;
+    }
+    put(StartOf(text), false);
+    FinishLater([text = std::move(text), put = std::move(put)](bool) { put(text, true); },
+                Until::Painted);
+}
+
+void TextArea::FinishLater(std::function<void(bool shown)> finish, Until until) {
     finish_ = std::move(finish);
     until_ = until;
 }
 
-void TextArea::Finish() { RunFinish(Put::Whole); }
+void TextArea::Finish() { RunFinish(false); }
 
-void TextArea::RunFinish(Put put) {
+void TextArea::RunFinish(bool shown) {
     if (!finish_) return;
     // Taken first: the finish sets text, which may leave a finish of its own.
-    const std::function<void(Put)> finish = std::exchange(finish_, nullptr);
-    finish(put);
+    const std::function<void(bool)> finish = std::exchange(finish_, nullptr);
+    finish(shown);
 }
 
 bool TextArea::event(QEvent* e) {
     if (finish_ && IsAction(e->type())) Finish();
     // Shown, the area takes its text before its first paint.
-    if (finish_ && until_ == Until::Shown && e->type() == QEvent::Show) RunFinish(Put::AsShown);
+    if (finish_ && until_ == Until::Shown && e->type() == QEvent::Show) RunFinish(true);
     return QPlainTextEdit::event(e);
 }
 

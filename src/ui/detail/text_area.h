@@ -49,29 +49,25 @@ public:
     // surrogate pair).
     static QString StartOf(const QString& text);
 
-    // Sets the whole plain text; a long one in two steps.
+    // Sets the whole plain text, in steps (see SetTextInSteps).
     void SetPlainTextInSteps(const QString& text);
-    // Puts in the whole text that a setting left for later (see
-    // FinishLater); nothing when none is left.
+    // Puts in the whole text that a setting left for later; nothing when
+    // none is left.
     void Finish();
     bool Finishing() const { return static_cast<bool>(finish_); }
 
 protected:
-    // How a text left for later goes in: whole, or as the area takes a text
-    // while it shows (a long one in two steps).
-    enum class Put { Whole, AsShown };
-    // When a text left for later goes in, at the latest.
-    enum class Until {
-        Painted,  // the start is in: the rest just after the next paint
-        Shown,    // nothing is in: all of it when the area shows
-    };
+    // Sets the area's text: `put(text, true)` sets the whole of it,
+    // `put(part, false)` only a part that stands in for it.
+    using Put = std::function<void(const QString& text, bool whole)>;
 
-    // Leaves `finish` for later (see Until), and for as soon as the text is
-    // read (Finish, which asks for Put::Whole) or a person acts on the area
-    // (a key, a click, a drop, the wheel).
-    void FinishLater(std::function<void(Put)> finish, Until until = Until::Painted);
-    // Forgets a finish that is left: the text is being replaced.
-    void DropFinish() { finish_ = nullptr; }
+    // Sets `text` through `put`: at once; a long one in two steps, its start
+    // now and the whole just after the next paint; while the area is hidden,
+    // nothing until it shows (and then as a shown area takes it). What is
+    // left goes in at once when the text is read (Finish) or a person acts on
+    // the area (a key, a click, a drop, the wheel); a text set before then
+    // replaces it.
+    void SetTextInSteps(QString text, Put put);
 
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -81,9 +77,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void RunFinish(Put put);
+    // When what a setting left goes in, at the latest.
+    enum class Until {
+        Painted,  // the start is in: the whole just after the next paint
+        Shown,    // nothing is in: all of it when the area shows
+    };
 
-    std::function<void(Put)> finish_;
+    void SetShownText(QString text, Put put);
+    // `finish` gets true when the area shows, false when the text is needed.
+    void FinishLater(std::function<void(bool shown)> finish, Until until);
+    void RunFinish(bool shown);
+
+    std::function<void(bool shown)> finish_;
     Until until_ = Until::Painted;
     bool finishPosted_ = false;
 };
