@@ -84,18 +84,14 @@ using Fixture = bench_support::DeckFolder;
 
 Fixture* fixture = nullptr;
 
-using bench_support::CountLineEnds;
+using bench_support::ReadBaseline;
 using bench_support::ReadWhole;
 
 int Kind(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void BM_Read(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Kind(state));
-    for (auto _ : state) {
-        std::size_t size = 0;
-        auto buf = ReadWhole(file.path, size);
-        benchmark::DoNotOptimize(CountLineEnds(buf.get(), size));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ReadBaseline(file.path));
     state.SetLabel(kKindNames[Kind(state)]);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }

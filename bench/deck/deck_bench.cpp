@@ -139,7 +139,7 @@ double Ratio(std::size_t part, std::size_t whole) {
 
 // -------------------------------------------------------------- baselines
 
-using bench_support::CountLineEnds;
+using bench_support::ReadBaseline;
 using bench_support::ReadWhole;
 
 void WriteOnce(const std::string& path, const std::string& bytes, bool sync) {
@@ -177,11 +177,7 @@ struct Window {
 
 void BM_Load_Baseline(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
-    for (auto _ : state) {
-        std::size_t size = 0;
-        auto buf = ReadWhole(file.path, size);
-        benchmark::DoNotOptimize(CountLineEnds(buf.get(), size));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ReadBaseline(file.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
@@ -364,11 +360,7 @@ int MemoryMode() {
     };
     std::printf("File: %zu bytes, %d cards; resident before: %.1f MB\n", file.size, kLargeDeck,
                 static_cast<double>(start.rss) / 1e6);
-    {
-        std::size_t n = 0;
-        auto buf = ReadWhole(file.path, n);
-        benchmark::DoNotOptimize(CountLineEnds(buf.get(), n));
-    }
+    benchmark::DoNotOptimize(ReadBaseline(file.path));
     report("baseline (whole file in a buffer)", ReadMemory(), start.rss);
     ResetPeak();
     const Memory beforeLoad = ReadMemory();

@@ -41,4 +41,12 @@ inline std::size_t CountLineEnds(const char* p, std::size_t n) {
     return count;
 }
 
+// The baseline itself: `path` read whole and its line ends counted (the
+// count returned, so that nothing is optimised away).
+inline std::size_t ReadBaseline(const std::string& path) {
+    std::size_t size = 0;
+    const auto buf = ReadWhole(path, size);
+    return CountLineEnds(buf.get(), size);
+}
+
 }  // namespace bench_support
