@@ -44,15 +44,20 @@ struct TForm1::Asked {
     int cardIndex;
     int questionNo;
     std::string questionNoText;
+    // With the boxes only:
     std::string fields[kLinesPerCard];  // question, answer, explanation
+    std::string box1Text;               // box 1's lines joined by CR LF
+    std::string lost;                   // the characters the code page cannot hold
 };
 
 TForm1::Asked TForm1::AskingAbout(bool withBoxes) const {
-    Asked asked{CardIndex, QuestionNo, QuestionNoText, {}};
+    Asked asked{CardIndex, QuestionNo, QuestionNoText, {}, {}, {}};
     if (withBoxes) {
         asked.fields[0] = deck::JoinBox(*c_.Memo1);
         asked.fields[1] = deck::JoinBox(*c_.Memo2);
         asked.fields[2] = deck::JoinBox(*c_.Memo3);
+        asked.box1Text = c_.Memo1->Text();
+        asked.lost = LostInBoxes();
     }
     return asked;
 }
@@ -321,7 +326,7 @@ void TForm1::K3Click() {
     FocusTo(*c_.Memo1);
 }
 
-bool TForm1::AcceptLoss() {
+std::string TForm1::LostInBoxes() const {
     std::string lost;
     for (const IBox* box : {c_.Memo1, c_.Memo2, c_.Memo3}) {
         const std::string chars = box->CharactersLost();
@@ -333,15 +338,21 @@ bool TForm1::AcceptLoss() {
             i += n;
         }
     }
-    if (lost.empty()) return true;
-    return messages_.ConfirmLoss(text::kLossQuestion, lost, text::kLossCaption) == Answer::Yes;
+    return lost;
+}
+
+bool TForm1::AcceptLoss(const Asked& asked) {
+    if (asked.lost.empty()) return true;
+    return messages_.ConfirmLoss(text::kLossQuestion, asked.lost, text::kLossCaption) == Answer::Yes;
 }
 
 void TForm1::Add1Click() {
     if (Deck.Count() == 0) return;
-    if (!AcceptLoss()) return;
+    // Taken before the first box opens: while the warning or the question
+    // waits, ticks of the auto-advance can move on and rewrite the boxes.
     const Asked asked = AskingAbout(/*withBoxes=*/true);
-    const std::string question = c_.Memo1->Text() + text::kAddQuestion;
+    if (!AcceptLoss(asked)) return;
+    const std::string question = asked.box1Text + text::kAddQuestion;
     const bool added = OnYes(asked, question, text::kAddCaption, [this](const Asked& boxes) {
         // The boxes as the question saw them, not as the ticks left them;
         // the new card goes in front of every other.
@@ -357,9 +368,9 @@ void TForm1::Add1Click() {
 
 void TForm1::Change1Click() {
     if (Deck.Count() == 0) return;
-    if (!AcceptLoss()) return;
-    const Asked asked = AskingAbout(/*withBoxes=*/true);
-    const std::string question = c_.Memo1->Text() + text::kChangeQuestion;
+    const Asked asked = AskingAbout(/*withBoxes=*/true);  // before any box, as Add
+    if (!AcceptLoss(asked)) return;
+    const std::string question = asked.box1Text + text::kChangeQuestion;
     const bool changed = OnYes(asked, question, text::kChangeCaption, [this](const Asked& card) {
         // The position and the boxes as the question saw them, so that the
         // card changed is the card shown afterwards.

@@ -93,11 +93,15 @@ public:
 private:
     struct Asked;
     // What a confirmation asks about, taken before it opens: the position
-    // and, `withBoxes`, the boxes' fields.
+    // and, `withBoxes`, the boxes' fields, box 1's text and the characters
+    // the boxes hold that the code page cannot.
     Asked AskingAbout(bool withBoxes) const;
-    // True unless the boxes hold characters the code page cannot hold and
-    // the person chose to go back to editing them.
-    bool AcceptLoss();
+    // The characters of the three boxes the code page cannot hold, each
+    // once, in UTF-8.
+    std::string LostInBoxes() const;
+    // True unless `asked` names characters the code page cannot hold and the
+    // person chose to go back to editing them.
+    bool AcceptLoss(const Asked& asked);
     // Asks `question`; only on Yes does `apply` run, with what was asked
     // about (ticks of the auto-advance may have moved the position and
     // rewritten the boxes while the question waited). True on Yes.

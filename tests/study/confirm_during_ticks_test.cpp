@@ -117,5 +117,42 @@ TEST(ConfirmDuringTicks, ChangeAnsweredNoLeavesThePositionWhereTheTicksWent) {
     EXPECT_EQ(Study::Shown(s.ctl.Memo1), Lines{"q4"});
 }
 
+// The warning about characters the code page cannot hold is part of the
+// question: ticks while it waits move neither what is stored nor where.
+TEST(ConfirmDuringTicks, TheWarningBeforeTheQuestionKeepsWhatItNamed) {
+    struct Case {
+        const char* name;
+        void (study::TForm1::*command)();
+        Lines expected;
+        int cardIndex;
+        std::string question;
+    };
+    const Case cases[] = {
+        {"Change", &study::TForm1::Change1Click,
+         MakeDeck("4", {{"q1", "a1", "e1"}, {"caf?", "A2", "E2"}, {"q3", "a3", "e3"},
+                        {"q4", "a4", "e4"}, {"q5", "a5", "e5"}}),
+         6, Sj("caf? を変更します。")},
+        {"Add", &study::TForm1::Add1Click,
+         MakeDeck("5", {{"caf?", "A2", "E2"}, {"q1", "a1", "e1"}, {"q2", "a2", "e2"},
+                        {"q3", "a3", "e3"}, {"q4", "a4", "e4"}, {"q5", "a5", "e5"}}),
+         3, Sj("caf? を追加します。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Running s(Cards("4", 5), 2, 1, Answer::Yes);
+        s.messages.answers = {Answer::Yes, Answer::Yes};  // the warning, then the question
+        Study::Type(s.ctl.Memo1, {"caf?"});
+        Study::Type(s.ctl.Memo2, {"A2"});
+        Study::Type(s.ctl.Memo3, {"E2"});
+        s.ctl.Memo1.SetCharactersLost("é");
+        (s.form.*c.command)();
+        ASSERT_EQ(s.messages.boxes.size(), 2u);
+        EXPECT_EQ(s.messages.boxes[1].text, c.question);
+        EXPECT_EQ(s.Lines(), c.expected);
+        EXPECT_EQ(s.form.CardIndex, c.cardIndex);
+        EXPECT_EQ(Study::Shown(s.ctl.Memo1), Lines{"caf?"});
+    }
+}
+
 }  // namespace
 }  // namespace study_test
