@@ -93,18 +93,16 @@ void FormCommands::FormCreate() {
             if (deck::ProgramCodePage() == deck::CodePage::Utf8 && caption.starts_with(deck::kUtf8Bom)) {
                 caption.remove_prefix(deck::kUtf8Bom.size());
             }
-            f_.BaseCaption = caption;
-            f_.Greeting = f_.UserLines.Get(2);
+            SetBaseCaption(std::string(caption));
+            f_.Greeting = f_.UserLines.Get(2);  // a user.txt of two lines stops here
         } else {
-            f_.BaseCaption = text::kCaptionUserTxt;
+            SetBaseCaption(text::kCaptionUserTxt);
             f_.Greeting = text::kGreeting;
         }
     } else {
-        f_.BaseCaption = text::kCaptionNoUserTxt;
+        SetBaseCaption(text::kCaptionNoUserTxt);
         f_.Greeting = text::kGreeting;
     }
-
-    caption_ = {f_.BaseCaption, deck::ProgramCodePage()};
 
     f_.Random().Seed(static_cast<std::uint32_t>(s_.Clock()));
     f_.RandomOrder = study::Off;
@@ -142,6 +140,11 @@ bool FormCommands::ReadDeck(std::string path) {
         if (!chosen) return false;
         path = std::move(*chosen);
     }
+}
+
+void FormCommands::SetBaseCaption(std::string caption) {
+    caption_ = {caption, deck::ProgramCodePage()};
+    f_.BaseCaption = std::move(caption);
 }
 
 void FormCommands::SpeakCodePage(deck::CodePage cp) {

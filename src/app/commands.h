@@ -92,6 +92,9 @@ private:
     // Load's steps after the deck was read: font sizes, the title position,
     // the caption and panel, the enabled commands, the question, the focus.
     void ShowLoadedDeck();
+    // BaseCaption <- `caption`, in the code page spoken now, which
+    // SpeakCodePage carries it from.
+    void SetBaseCaption(std::string caption);
     // Makes `cp` the program's code page (that of the deck just read), with
     // the window's base caption in it.
     void SpeakCodePage(deck::CodePage cp);

@@ -126,5 +126,21 @@ TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionGoesWithTheDecksCodePage) {
     EXPECT_EQ(Caption(), "単語帳 😀 - " + utf8) << "nothing lost on the way";
 }
 
+// A user.txt of the caption and the marker alone stops start-up at the
+// greeting, with the caption taken: every later deck's caption keeps it,
+// through a deck of either code page.
+TEST_F(AppFixture, ACaptionTakenBeforeStartUpStoppedGoesWithEveryDeck) {
+    WriteUserTxt({Sj("私の単語帳"), "4104"});
+    Run(&app::FormCommands::FormCreate);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "the list index error";
+    const std::string utf8 = dir.Write("utf8.dat", Utf8Deck());
+    Load(utf8);
+    EXPECT_EQ(Caption(), "私の単語帳 - " + utf8);
+    const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
+    Load(sjis);
+    EXPECT_EQ(Caption(), Sj("私の単語帳") + " - " + sjis);
+    deck::SetProgramCodePage(CodePage::Cp932);
+}
+
 }  // namespace
 }  // namespace app_test
