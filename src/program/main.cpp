@@ -1,9 +1,9 @@
-// Start-up of the program: the application object, which takes Qt's own
-// options from the command line, then the rest of the command line (help,
-// version, a deck to open), the main window and the About box, and the
-// message loop until the main window closes. The exit code is 0 by every
-// route, also when an error escapes start-up (it is shown in the error box
-// first), except for a command line that cannot be understood.
+// Start-up of the program: the command line first (help, version, a bad
+// option: told and done before anything needs a display), then the
+// application object (which takes Qt's own options), the main window and
+// the About box, and the message loop until the main window closes. The exit code is 0 by
+// every route, also when an error escapes start-up (it is shown in the
+// error box first), except for a command line that cannot be understood.
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -28,15 +28,8 @@ int ArgumentsForQt(int argc, char** argv) {
     return argc;
 }
 
-// The arguments as the file system's own bytes: those Qt left of its part
-// (`qtArgc` of them from `argv`, after Qt took its options), then the rest
-// from the first "--" on.
-std::vector<std::string> ArgumentsAfterQt(int qtArgc, int argc, char** argv, int restFrom) {
-    std::vector<std::string> args;
-    for (int i = 1; i < qtArgc; ++i) args.emplace_back(argv[i]);
-    for (int i = restFrom; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
-}
+// The arguments after the program's name, as the file system's own bytes.
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // The deck's path as the open dialog would give it: absolute.
 std::string DeckPath(const std::string& given) {
@@ -49,12 +42,10 @@ std::string DeckPath(const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int restFrom = ArgumentsForQt(argc, argv);
-    int qtArgc = restFrom;  // Qt lowers it by the options it takes
-    QApplication application(qtArgc, argv);
+    const std::vector<std::string> args = Arguments(argc, argv);
     const karteva::Language language = karteva::MessageLanguageOfEnvironment();
     const karteva::CommandLine command =
-        karteva::ParseCommandLine(ArgumentsAfterQt(qtArgc, argc, argv, restFrom), language);
+        karteva::ParseCommandLine(karteva::WithoutQtOptions(args), language);
     switch (command.action) {
     case karteva::CommandLine::Action::Help:
         std::fputs(karteva::HelpText(language).c_str(), stdout);
@@ -69,6 +60,8 @@ int main(int argc, char** argv) {
     case karteva::CommandLine::Action::Open:
         break;
     }
+    int qtArgc = ArgumentsForQt(argc, argv);  // Qt lowers it by the options it takes
+    QApplication application(qtArgc, argv);
     try {
         karteva::SetUpApplication(application);
         karteva::Program program;
