@@ -12,6 +12,7 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth desktop-file-utils appstream
              xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
+  packages+=(dbus-daemon dbus-x11)
 fi
 
 missing=()

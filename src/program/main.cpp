@@ -1,9 +1,10 @@
 // Start-up of the program: the command line first (help, version, a bad
-// option: told and done before anything needs a display), then the
-// application object (which takes Qt's own options), the main window and
-// the About box, and the message loop until the main window closes. The exit code is 0 by
-// every route, also when an error escapes start-up (it is shown in the
-// error box first), except for a command line that cannot be understood.
+// option: told and done before anything needs a display), then the session
+// bus the environment offers, the application object (which takes Qt's own
+// options), the main window and the About box, and the message loop until
+// the main window closes. The exit code is 0 by every route, also when an
+// error escapes start-up (it is shown in the error box first), except for a
+// command line that cannot be understood.
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,7 @@
 
 #include "program/command_line.h"
 #include "program/program.h"
+#include "program/start_environment.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     case karteva::CommandLine::Action::Open:
         break;
     }
+    karteva::StartNoSessionBus();
     int qtArgc = ArgumentsForQt(argc, argv);  // Qt lowers it by the options it takes
     QApplication application(qtArgc, argv);
     try {
