@@ -12,7 +12,7 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth desktop-file-utils appstream
              xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
-  packages+=(dbus-daemon dbus-x11)
+  packages+=(sway wtype qt6-wayland jq dbus-daemon dbus-x11)
 fi
 # Fuzzing builds with clang and its libFuzzer.
 if [[ "${1:-}" == "--fuzz" ]]; then

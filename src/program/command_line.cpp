@@ -149,6 +149,14 @@ std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) 
     return rest;
 }
 
+bool NamesQtPlatform(const std::vector<std::string>& args) {
+    const std::size_t end = QtPartEnd(args);
+    for (std::size_t i = 0; i < end; i += static_cast<std::size_t>(std::max(QtOptionLength(args[i]), 1))) {
+        if (QtName(args[i]) == "-platform") return i + 1 < end;
+    }
+    return false;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args, Language language) {
     std::vector<const std::string*> files;
     bool options = true;

@@ -46,6 +46,9 @@ struct CommandLine {
 // bad option are told before anything needs the window system.
 std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args);
 
+// Whether the arguments name Qt's platform (-platform NAME before "--").
+bool NamesQtPlatform(const std::vector<std::string>& args);
+
 // Reads the arguments after the program's name. -h and --help, --version:
 // the first of them decides, unless an unknown option comes before it. At
 // most one FILE, and not an empty one; "--" ends the options, after it every

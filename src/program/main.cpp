@@ -1,10 +1,10 @@
 // Start-up of the program: the command line first (help, version, a bad
-// option: told and done before anything needs a display), then the session
-// bus the environment offers, the application object (which takes Qt's own
-// options), the main window and the About box, and the message loop until
-// the main window closes. The exit code is 0 by every route, also when an
-// error escapes start-up (it is shown in the error box first), except for a
-// command line that cannot be understood.
+// option: told and done before anything needs a display), then the window
+// system and the session bus the environment offers, the application object
+// (which takes Qt's own options), the main window and the About box, and
+// the message loop until the main window closes. The exit code is 0 by
+// every route, also when an error escapes start-up (it is shown in the
+// error box first), except for a command line that cannot be understood.
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -32,6 +32,31 @@ int ArgumentsForQt(int argc, char** argv) {
 
 // The arguments after the program's name, as the file system's own bytes.
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+// What Qt is given: the program's name, the platform chosen for it (when
+// one is), and the arguments before the first "--" (`qtArgc` of them, the
+// name included). Lives as long as the application object.
+class QtArguments {
+public:
+    QtArguments(char** argv, int qtArgc, const std::string& platform) : platform_(platform) {
+        argv_.push_back(argv[0]);
+        if (!platform_.empty()) {
+            argv_.push_back(option_.data());
+            argv_.push_back(platform_.data());
+        }
+        argv_.insert(argv_.end(), argv + 1, argv + qtArgc);
+        argc_ = static_cast<int>(argv_.size());
+        argv_.push_back(nullptr);
+    }
+    int& Argc() { return argc_; }
+    char** Argv() { return argv_.data(); }
+
+private:
+    std::string option_ = "-platform";
+    std::string platform_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+};
 
 // The deck's path as the open dialog would give it: absolute.
 std::string DeckPath(const std::string& given) {
@@ -63,8 +88,9 @@ int main(int argc, char** argv) {
         break;
     }
     karteva::StartNoSessionBus();
-    int qtArgc = ArgumentsForQt(argc, argv);  // Qt lowers it by the options it takes
-    QApplication application(qtArgc, argv);
+    QtArguments qtArguments(argv, ArgumentsForQt(argc, argv),
+                            karteva::ChooseQtPlatformOfEnvironment(karteva::NamesQtPlatform(args)));
+    QApplication application(qtArguments.Argc(), qtArguments.Argv());
     try {
         karteva::SetUpApplication(application);
         karteva::Program program;

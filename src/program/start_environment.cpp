@@ -16,6 +16,18 @@ constexpr const char* kNoBusAddress = "disabled:";
 
 }  // namespace
 
+std::string ChooseQtPlatform(const char* qpaPlatform, bool platformOption, const char* display,
+                             const char* waylandDisplay) {
+    if (IsSet(qpaPlatform) || platformOption) return {};
+    if (!IsSet(waylandDisplay)) return {};
+    return IsSet(display) ? "xcb;wayland" : "wayland";
+}
+
+std::string ChooseQtPlatformOfEnvironment(bool platformOption) {
+    return ChooseQtPlatform(std::getenv("QT_QPA_PLATFORM"), platformOption, std::getenv("DISPLAY"),
+                            std::getenv("WAYLAND_DISPLAY"));
+}
+
 bool SessionBusOffered(const char* busAddress, const char* runtimeDir) {
     if (IsSet(busAddress)) return true;
     if (!IsSet(runtimeDir)) return false;

@@ -136,6 +136,28 @@ TEST(ParseWithQtOptions, QtsOptionsChangeNothing) {
     EXPECT_EQ(parse({"--", "-reverse", "b.dat"}), SecondFile("b.dat"));
 }
 
+// Whether the command line names Qt's platform, which then is not chosen
+// for it.
+TEST(QtPlatformOption, IsFoundBeforeEndOfOptionsWithItsValue) {
+    struct Case {
+        std::vector<std::string> args;
+        bool named;
+    };
+    for (const Case& c : {Case{{"-platform", "wayland"}, true},
+                          Case{{"--platform", "xcb", "deck.dat"}, true},
+                          Case{{"-style", "fusion", "-platform", "offscreen"}, true},
+                          Case{{}, false},
+                          Case{{"deck.dat"}, false},
+                          Case{{"-platform"}, false},
+                          Case{{"-platform", "--", "x"}, false},
+                          Case{{"--", "-platform", "xcb"}, false},
+                          Case{{"-qwindowtitle", "-platform", "a.dat"}, false},
+                          Case{{"-platformtheme", "gtk3"}, false}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(NamesQtPlatform(c.args), c.named);
+    }
+}
+
 // The same errors, told in Japanese.
 TEST(ParseInJapanese, ErrorsAreToldInJapanese) {
     const std::string seeHelp = "詳しくは 'karteva --help' を実行してください。\n";

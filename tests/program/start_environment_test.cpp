@@ -1,5 +1,5 @@
-// What start-up makes of its environment: whether a session bus is there
-// to be asked.
+// What start-up makes of its environment: the window system handed to Qt
+// and whether a session bus is there to be asked.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -17,6 +17,41 @@
 
 namespace karteva {
 namespace {
+
+struct PlatformCase {
+    const char* name;
+    const char* qpaPlatform;
+    bool platformOption;
+    const char* display;
+    const char* waylandDisplay;
+    std::string expected;
+};
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
+
+class Platform : public ::testing::TestWithParam<PlatformCase> {};
+
+TEST_P(Platform, IsChosenByWhatTheDesktopOffers) {
+    const PlatformCase& c = GetParam();
+    EXPECT_EQ(ChooseQtPlatform(c.qpaPlatform, c.platformOption, c.display, c.waylandDisplay), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, Platform,
+    ::testing::Values(
+        // XWayland beside Wayland: through X, natively should X fail.
+        PlatformCase{"XServerBesideWayland", nullptr, false, ":0", "wayland-0", "xcb;wayland"},
+        PlatformCase{"WaylandAlone", nullptr, false, nullptr, "wayland-0", "wayland"},
+        PlatformCase{"WaylandAloneDisplayEmpty", nullptr, false, "", "wayland-1", "wayland"},
+        // X alone, or nothing at all: Qt's own choice (X).
+        PlatformCase{"XAlone", nullptr, false, ":0", nullptr, ""},
+        PlatformCase{"XAloneWaylandEmpty", nullptr, false, ":1", "", ""},
+        PlatformCase{"Nothing", nullptr, false, nullptr, nullptr, ""},
+        // An explicit choice wins.
+        PlatformCase{"VariableWins", "wayland", false, ":0", "wayland-0", ""},
+        PlatformCase{"VariableWinsWaylandAlone", "offscreen", false, nullptr, "wayland-0", ""},
+        PlatformCase{"OptionWins", nullptr, true, ":0", "wayland-0", ""},
+        PlatformCase{"EmptyVariableIsNoChoice", "", false, ":0", "wayland-0", "xcb;wayland"}),
+    [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
 
 // A listening Unix socket at `path`, closed with the object.
 class ListeningSocket {
