@@ -6,6 +6,7 @@
 #   bash fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" --fuzz
 seconds=${1:-600}
 shift || true
 targets=("$@")

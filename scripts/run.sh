@@ -3,6 +3,11 @@
 # user.txt, so that Load can be pressed at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The program opens a window: without a display, say so before building.
+if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-} ]]; then
+  echo "scripts/run.sh starts the program's window and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set)." >&2
+  exit 1
+fi
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKARTEVA_TESTS=OFF -DKARTEVA_BENCH=OFF
@@ -13,4 +18,4 @@ mkdir -p "$work"
 # run keeps what was saved.
 cp -n "$root"/data/sample/* "$work"/ 2>/dev/null || true
 cd "$work"
-exec "$root/build/release/karteva" "$@"
+exec "$root/build/release/src/program/karteva" "$@"

@@ -1,5 +1,6 @@
 #include "program/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -67,6 +68,49 @@ CommandLine Error(Language language, const Text& what, const std::string& argume
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
+// The options Qt 6 takes out of the command line (the application objects
+// and the X11 platform), by their one-dash names; Qt reads "--name" as
+// "-name".
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
+    "-geometry", "-qwindowtitle",       "-title",         "-qwindowicon", "-icon",
+    "-session",  "-style",              "-stylesheet",    "-qmljsdebugger", "-display",
+    "-name",     "-visual",
+};
+constexpr std::string_view kQtFlags[] = {
+    "-reverse", "-testability", "-widgetcount", "-qdevel", "-qdebug", "-nograb", "-dograb",
+};
+// Options that carry their value after "=".
+constexpr std::string_view kQtJoinedOptions[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+// The name Qt reads: "--name" as "-name".
+std::string_view QtName(const std::string& arg) {
+    std::string_view name(arg);
+    if (name.starts_with("--")) name.remove_prefix(1);
+    return name;
+}
+
+template <std::size_t N>
+bool Among(std::string_view name, const std::string_view (&names)[N]) {
+    for (std::string_view n : names) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+// How many arguments Qt's option at `arg` takes, the option included; 0
+// when it is none of Qt's.
+int QtOptionLength(const std::string& arg) {
+    if (!IsOption(arg) || arg == "--") return 0;
+    const std::string_view name = QtName(arg);
+    if (Among(name, kQtOptionsWithValue)) return 2;
+    if (Among(name, kQtFlags)) return 1;
+    for (std::string_view joined : kQtJoinedOptions) {
+        if (name.starts_with(joined)) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Language MessageLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
@@ -79,6 +123,38 @@ Language MessageLanguage(const char* lcAll, const char* lcMessages, const char* 
 
 Language MessageLanguageOfEnvironment() {
     return MessageLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+namespace {
+
+// Where Qt's part of the arguments ends: at the first "--".
+std::size_t QtPartEnd(const std::vector<std::string>& args) {
+    return static_cast<std::size_t>(std::find(args.begin(), args.end(), "--") - args.begin());
+}
+
+}  // namespace
+
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
+    const std::size_t end = QtPartEnd(args);
+    std::vector<std::string> rest;
+    std::size_t i = 0;
+    while (i < end) {
+        if (const int length = QtOptionLength(args[i])) {
+            i = std::min(end, i + static_cast<std::size_t>(length));  // the value may be missing
+        } else {
+            rest.push_back(args[i++]);
+        }
+    }
+    rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(end), args.end());
+    return rest;
+}
+
+bool NamesQtPlatform(const std::vector<std::string>& args) {
+    const std::size_t end = QtPartEnd(args);
+    for (std::size_t i = 0; i < end; i += static_cast<std::size_t>(std::max(QtOptionLength(args[i]), 1))) {
+        if (QtName(args[i]) == "-platform") return i + 1 < end;
+    }
+    return false;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, Language language) {

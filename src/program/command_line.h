@@ -1,6 +1,6 @@
-// The command line: `karteva [OPTION]... [FILE]`, read after Qt has taken
-// its own options (-platform, -display, -style, ...) out of it. Pure
-// functions, no Qt: what to do is decided here, main does it.
+// The command line: `karteva [OPTION]... [FILE]`, read without Qt's own
+// options (-platform, -display, -style, ...), before the application object
+// exists. Pure functions, no Qt: what to do is decided here, main does it.
 //
 // The texts printed to the terminal are UTF-8, in Japanese or English by the
 // locale; a file name and an unknown option are echoed as their own bytes.
@@ -38,6 +38,16 @@ struct CommandLine {
 
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
+
+// The arguments without Qt's own options: those before the first "--" that
+// Qt takes (-platform NAME, -display NAME, -style=NAME, -reverse, ...; also
+// written with two dashes, as Qt accepts them), each with its value. What
+// is left is what ParseCommandLine reads, so that help, the version and a
+// bad option are told before anything needs the window system.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args);
+
+// Whether the arguments name Qt's platform (-platform NAME before "--").
+bool NamesQtPlatform(const std::vector<std::string>& args);
 
 // Reads the arguments after the program's name. -h and --help, --version:
 // the first of them decides, unless an unknown option comes before it. At

@@ -1,9 +1,10 @@
-// Start-up of the program: the application object, which takes Qt's own
-// options from the command line, then the rest of the command line (help,
-// version, a deck to open), the main window and the About box, and the
-// message loop until the main window closes. The exit code is 0 by every
-// route, also when an error escapes start-up (it is shown in the error box
-// first), except for a command line that cannot be understood.
+// Start-up of the program: the command line first (help, version, a bad
+// option: told and done before anything needs a display), then the window
+// system and the session bus the environment offers, the application object
+// (which takes Qt's own options), the main window and the About box, and
+// the message loop until the main window closes. The exit code is 0 by
+// every route, also when an error escapes start-up (it is shown in the
+// error box first), except for a command line that cannot be understood.
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,7 @@
 
 #include "program/command_line.h"
 #include "program/program.h"
+#include "program/start_environment.h"
 
 namespace {
 
@@ -28,15 +30,33 @@ int ArgumentsForQt(int argc, char** argv) {
     return argc;
 }
 
-// The arguments as the file system's own bytes: those Qt left of its part
-// (`qtArgc` of them from `argv`, after Qt took its options), then the rest
-// from the first "--" on.
-std::vector<std::string> ArgumentsAfterQt(int qtArgc, int argc, char** argv, int restFrom) {
-    std::vector<std::string> args;
-    for (int i = 1; i < qtArgc; ++i) args.emplace_back(argv[i]);
-    for (int i = restFrom; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
-}
+// The arguments after the program's name, as the file system's own bytes.
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+// What Qt is given: the program's name, the platform chosen for it (when
+// one is), and the arguments before the first "--" (`qtArgc` of them, the
+// name included). Lives as long as the application object.
+class QtArguments {
+public:
+    QtArguments(char** argv, int qtArgc, const std::string& platform) : platform_(platform) {
+        argv_.push_back(argv[0]);
+        if (!platform_.empty()) {
+            argv_.push_back(option_.data());
+            argv_.push_back(platform_.data());
+        }
+        argv_.insert(argv_.end(), argv + 1, argv + qtArgc);
+        argc_ = static_cast<int>(argv_.size());
+        argv_.push_back(nullptr);
+    }
+    int& Argc() { return argc_; }
+    char** Argv() { return argv_.data(); }
+
+private:
+    std::string option_ = "-platform";
+    std::string platform_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+};
 
 // The deck's path as the open dialog would give it: absolute.
 std::string DeckPath(const std::string& given) {
@@ -49,12 +69,10 @@ std::string DeckPath(const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int restFrom = ArgumentsForQt(argc, argv);
-    int qtArgc = restFrom;  // Qt lowers it by the options it takes
-    QApplication application(qtArgc, argv);
+    const std::vector<std::string> args = Arguments(argc, argv);
     const karteva::Language language = karteva::MessageLanguageOfEnvironment();
     const karteva::CommandLine command =
-        karteva::ParseCommandLine(ArgumentsAfterQt(qtArgc, argc, argv, restFrom), language);
+        karteva::ParseCommandLine(karteva::WithoutQtOptions(args), language);
     switch (command.action) {
     case karteva::CommandLine::Action::Help:
         std::fputs(karteva::HelpText(language).c_str(), stdout);
@@ -69,6 +87,10 @@ int main(int argc, char** argv) {
     case karteva::CommandLine::Action::Open:
         break;
     }
+    karteva::StartNoSessionBus();
+    QtArguments qtArguments(argv, ArgumentsForQt(argc, argv),
+                            karteva::ChooseQtPlatformOfEnvironment(karteva::NamesQtPlatform(args)));
+    QApplication application(qtArguments.Argc(), qtArguments.Argv());
     try {
         karteva::SetUpApplication(application);
         karteva::Program program;

@@ -151,7 +151,8 @@ class FormCreateFails : public AppFixture, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         if (GetParam().needsNonRoot && geteuid() == 0)
-            GTEST_SKIP() << "permission bits do not stop root from reading";
+            GTEST_SKIP() << "permission bits do not stop root from reading "
+                            "(app.unreadable_user_txt runs this case as an unprivileged user)";
         GetParam().setUp(dir);
         Run(&app::FormCommands::FormCreate);
     }

@@ -1,6 +1,6 @@
-// The command line read after Qt has taken its options: what to do for each
-// form of it, the language of the messages, and the deck's path made
-// absolute as the open dialog gives it.
+// The command line: Qt's own options left out of it, what to do for each
+// form of what is left, the language of the messages, and the deck's path
+// made absolute as the open dialog gives it.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -83,6 +83,80 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TwoFilesAroundEndOfOptions", {"a.dat", "--", "-b.dat"}, SecondFile("-b.dat")},
         ParseCase{"EndOfOptionsAlone", {"--"}, Do(Action::Start)}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Qt's options, and their values, are left out before "--", so that what
+// is left tells help, the version and a bad option without Qt.
+struct QtOptionsCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> left;
+};
+void PrintTo(const QtOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class QtOptions : public ::testing::TestWithParam<QtOptionsCase> {};
+
+TEST_P(QtOptions, AreLeftOut) { EXPECT_EQ(WithoutQtOptions(GetParam().args), GetParam().left); }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, QtOptions,
+    ::testing::Values(
+        QtOptionsCase{"None", {"deck.dat", "--version"}, {"deck.dat", "--version"}},
+        QtOptionsCase{"PlatformAndItsValue", {"-platform", "offscreen", "--version"}, {"--version"}},
+        QtOptionsCase{"TwoDashesAsQtReadsThem", {"--platform", "xcb", "deck.dat"}, {"deck.dat"}},
+        QtOptionsCase{"ValueThatLooksLikeOurs", {"-qwindowtitle", "--help", "a.dat"}, {"a.dat"}},
+        QtOptionsCase{"StyleJoinedAndApart", {"-style=fusion", "-style", "fusion", "-h"}, {"-h"}},
+        QtOptionsCase{"X11Options", {"-display", ":1", "-name", "k", "-visual", "33", "-nograb", "x.dat"},
+                      {"x.dat"}},
+        QtOptionsCase{"Flags", {"-reverse", "-widgetcount", "--testability", "-dograb"}, {}},
+        QtOptionsCase{"JoinedValues", {"-stylesheet=a.qss", "-qmljsdebugger=port:1"}, {}},
+        QtOptionsCase{"WindowOptions",
+                      {"-qwindowgeometry", "10x10", "-geometry", "1x1", "-title", "t", "-icon", "i.png",
+                       "-qwindowicon", "j.png", "-session", "s", "-platformtheme", "gtk3", "-plugin", "p",
+                       "-platformpluginpath", "/p", "-stylesheet", "b.qss"},
+                      {}},
+        QtOptionsCase{"ValueMissingAtTheEnd", {"deck.dat", "-platform"}, {"deck.dat"}},
+        QtOptionsCase{"ValueMissingBeforeEndOfOptions", {"-platform", "--", "-x.dat"}, {"--", "-x.dat"}},
+        QtOptionsCase{"AfterEndOfOptionsEverythingStays", {"--", "-reverse", "-platform", "xcb"},
+                      {"--", "-reverse", "-platform", "xcb"}},
+        QtOptionsCase{"LookAlikesStay", {"-platformx", "-reverse=1", "---platform", "-"},
+                      {"-platformx", "-reverse=1", "---platform", "-"}},
+        QtOptionsCase{"OursStay", {"-h", "--help", "--version", "--bogus"},
+                      {"-h", "--help", "--version", "--bogus"}}),
+    [](const ::testing::TestParamInfo<QtOptionsCase>& info) { return std::string(info.param.name); });
+
+// What the whole command line does, Qt's options among its arguments.
+TEST(ParseWithQtOptions, QtsOptionsChangeNothing) {
+    const auto parse = [](const std::vector<std::string>& args) {
+        return ParseCommandLine(WithoutQtOptions(args), Language::English);
+    };
+    EXPECT_EQ(parse({"-platform", "offscreen", "--version"}), Do(Action::Version));
+    EXPECT_EQ(parse({"-style", "fusion", "deck.dat"}), Open("deck.dat"));
+    EXPECT_EQ(parse({"-display", ":0", "--bogus"}), UnknownOption("--bogus"));
+    EXPECT_EQ(parse({"-reverse", "--", "-reverse"}), Open("-reverse"));
+    EXPECT_EQ(parse({"--", "-reverse", "b.dat"}), SecondFile("b.dat"));
+}
+
+// Whether the command line names Qt's platform, which then is not chosen
+// for it.
+TEST(QtPlatformOption, IsFoundBeforeEndOfOptionsWithItsValue) {
+    struct Case {
+        std::vector<std::string> args;
+        bool named;
+    };
+    for (const Case& c : {Case{{"-platform", "wayland"}, true},
+                          Case{{"--platform", "xcb", "deck.dat"}, true},
+                          Case{{"-style", "fusion", "-platform", "offscreen"}, true},
+                          Case{{}, false},
+                          Case{{"deck.dat"}, false},
+                          Case{{"-platform"}, false},
+                          Case{{"-platform", "--", "x"}, false},
+                          Case{{"--", "-platform", "xcb"}, false},
+                          Case{{"-qwindowtitle", "-platform", "a.dat"}, false},
+                          Case{{"-platformtheme", "gtk3"}, false}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(NamesQtPlatform(c.args), c.named);
+    }
+}
 
 // The same errors, told in Japanese.
 TEST(ParseInJapanese, ErrorsAreToldInJapanese) {

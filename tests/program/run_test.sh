@@ -3,6 +3,8 @@
 # --help and --version print to stdout and end with 0, in Japanese or English
 # by the locale; a command line that cannot be understood is told on stderr
 # and ends with 2; Qt's own options are taken before ours, and only before "--".
+# None of it needs a display: with no display, as over ssh or in a script,
+# and the X11 platform, they do the same (Qt would abort).
 #
 # run_test.sh PROGRAM VERSION
 set -uo pipefail
@@ -12,15 +14,16 @@ trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch
 failures=0
 
-# run LOCALE ARGS...: the program with the locale variables LOCALE (such as
-# LANG=ja_JP.UTF-8, or LC_ALL=C.UTF-8,LANG=ja_JP.UTF-8) and no others; sets
-# RC, OUT and ERR.
+# run VARS ARGS...: the program with the variables VARS (such as
+# LANG=ja_JP.UTF-8, or LC_ALL=C.UTF-8,LANG=ja_JP.UTF-8), no other locale
+# variables and no display; sets RC, OUT and ERR.
 run() {
     local vars=()
     IFS=, read -ra vars <<<"$1"
     shift
     # The timeout only ends a program that wrongly started its window.
-    (cd "$scratch" && timeout 60 env -u LC_ALL -u LC_MESSAGES -u LANG "${vars[@]}" "$program" "$@") \
+    (cd "$scratch" && timeout 60 env -u LC_ALL -u LC_MESSAGES -u LANG \
+        -u DISPLAY -u WAYLAND_DISPLAY "${vars[@]}" "$program" "$@") \
         >"$scratch/out" 2>"$scratch/err"
     RC=$?
     OUT=$(<"$scratch/out")
@@ -35,7 +38,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-# expect NAME STATUS STREAM TEXT LOCALE ARGS...: the exit status is STATUS,
+# expect NAME STATUS STREAM TEXT VARS ARGS...: the exit status is STATUS,
 # STREAM (out or err) holds TEXT (bytes, compared as they are) and the
 # other stream holds nothing of ours.
 expect() {
@@ -54,7 +57,7 @@ expect() {
     fi
 }
 
-# name                    status stream text                                 locale                          arguments
+# name                    status stream text                                 variables                       arguments
 expect help               0 out "Usage: karteva [OPTION]... [FILE]"           LANG=en_US.UTF-8                --help
 expect short_help         0 out "Usage: karteva [OPTION]... [FILE]"           LANG=C.UTF-8                    -h
 expect help_japanese      0 out "使い方: karteva [オプション]... [ファイル]"  LANG=ja_JP.UTF-8                --help
@@ -73,6 +76,12 @@ expect two_files_japanese 2 err "余分なファイル: 'b.dat'"                
 expect two_after_options  2 err "'-b.dat' is one too many"                    LANG=C.UTF-8                    -- a.dat -b.dat
 expect qt_option_as_file  2 err "'b.dat' is one too many"                    LANG=C.UTF-8                    -- -reverse b.dat
 expect see_help           2 err "Try 'karteva --help' for more information."  LANG=C.UTF-8                    --bogus
+X11=LANG=C.UTF-8,QT_QPA_PLATFORM=xcb
+expect help_no_display    0 out "Usage: karteva [OPTION]... [FILE]"           "$X11"                          --help
+expect version_no_display 0 out "Karteva $version"                            "$X11"                          --version
+expect x11_option_no_display 0 out "Karteva $version"                         LANG=C.UTF-8                    -platform xcb -display :1 --version
+expect bogus_no_display   2 err "karteva: unknown option '--bogus'"           "$X11"                          --bogus
+expect two_files_no_display 2 err "'b.dat' is one too many"                   "$X11"                          a.dat b.dat
 
 ((failures == 0)) || { echo "$failures failed"; exit 1; }
 echo "all passed"
