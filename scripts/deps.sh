@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-private-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
 )

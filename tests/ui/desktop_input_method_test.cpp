@@ -12,12 +12,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QTimerEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "desktop_support.h"
+#include "fake_input_method.h"
 #include "keys_support.h"
 #include "support/files.h"
 #include "support/sjis.h"
@@ -70,6 +75,12 @@ protected:
         return qobject_cast<QPlainTextEdit*>(started->Control(name));
     }
     const deck::TStringList& Deck() const { return started->Window().Form().Deck; }
+    // One tick of Timer1, as its timer event brings it.
+    void Tick() const {
+        QTimer* timer = started->Window().Timer1();
+        QTimerEvent tick(timer->timerId());
+        QCoreApplication::sendEvent(timer, &tick);
+    }
     std::string Line(int i) const { return Deck().Get(i); }
 
     // The text of a box as shown (without the break that ends a card's).
@@ -112,6 +123,103 @@ TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
         EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_TRUE(w->inputMethodQuery(Qt::ImEnabled).toBool());
     }
+}
+
+void WaitForDelivery(const FakeInputMethod& ime);
+
+// A reading still being composed in a box when the program rewrites the box
+// (the next card shown by auto-advance, Edit, Load) is ended and dropped
+// first: neither the input method's own commit after its reset nor the keys
+// that convert and commit it afterwards put anything into the text that
+// replaced it.
+TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    const std::string deckPath = SampleDeck(folder);
+    struct Case {
+        const char* what;
+        std::function<void()> rewrite;
+        QString shown;  // box 1 afterwards
+    };
+    const Case cases[] = {
+        {"the next card shown by auto-advance",
+         [this] {
+             auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+             combo->setEditText(QStringLiteral("1"));
+             started->Window().Form().AutoOn = 1;
+             Tick();
+         },
+         QStringLiteral("book")},
+        {"Edit", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
+        {"Load",
+         [this, &deckPath] {
+             script.paths.push_back(deckPath);
+             Button("Yomikomi")->click();
+         },
+         QString()},
+    };
+    for (const auto onReset : {FakeInputMethod::OnReset::Forget, FakeInputMethod::OnReset::CommitLater})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(onReset == FakeInputMethod::OnReset::Forget ? "forgotten on reset" : "committed after reset");
+        ime->SetOnReset(onReset);
+        script.paths.push_back(deckPath);
+        Button("Yomikomi")->click();
+        Button("Susumeru")->click();  // card 1: apple
+        QPlainTextEdit* memo = Memo("Memo1");
+        FocusOn(memo);
+        memo->moveCursor(QTextCursor::End);
+        ime->Type(QStringLiteral("さかないぬ"));
+        ASSERT_EQ(memo->textCursor().block().layout()->preeditAreaText(), QStringLiteral("さかないぬ"));
+
+        c.rewrite();
+        if (!c.shown.isNull()) {
+            EXPECT_EQ(Shown("Memo1"), c.shown);
+        }
+        const QString rewritten = memo->toPlainText();
+        EXPECT_TRUE(ime->Reading().isEmpty()) << "the input method still holds the reading";
+        EXPECT_TRUE(memo->textCursor().block().layout()->preeditAreaText().isEmpty());
+        WaitForDelivery(*ime);
+
+        ime->ConvertAndCommit(QStringLiteral("魚犬"));
+        EXPECT_EQ(memo->toPlainText(), rewritten);
+        // What is typed next goes in as ever.
+        FocusOn(memo);
+        ime->Type(QStringLiteral("さかな"));
+        ime->ConvertAndCommit(QStringLiteral("魚"));
+        EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("魚"))) << memo->toPlainText().toStdString();
+    }
+    ime->SetOnReset(FakeInputMethod::OnReset::Forget);
+}
+
+// The input method's commit that a reset brings, delivered.
+void WaitForDelivery(const FakeInputMethod& ime) {
+    QDeadlineTimer deadline(10000);
+    while (ime.Delivering() && !deadline.hasExpired()) QCoreApplication::processEvents();
+    ASSERT_FALSE(ime.Delivering()) << "the input method's commit did not come";
+}
+
+// Change after the step of auto-advance stores the card shown, nothing of the
+// reading that was open in box 1 when it came.
+TEST_F(InputMethodTest, ChangeAfterAStepStoresNoReadingOfTheCardBefore) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    Button("Susumeru")->click();  // card 1: apple
+    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+    combo->setEditText(QStringLiteral("1"));
+    started->Window().Form().AutoOn = 1;
+    FocusOn(Memo("Memo1"));
+    ime->SetOnReset(FakeInputMethod::OnReset::CommitLater);
+    ime->Type(QStringLiteral("さかないぬ"));
+    Tick();
+    ASSERT_EQ(Shown("Memo1"), QStringLiteral("book"));
+    WaitForDelivery(*ime);
+    ime->SetOnReset(FakeInputMethod::OnReset::Forget);
+    ime->ConvertAndCommit(QStringLiteral("魚犬"));
+    Confirm(Qt::Key_C);
+    EXPECT_EQ(Line(6), "book");
+    EXPECT_EQ(Line(7), Sj("本"));
+    EXPECT_EQ(Line(3), "apple");
 }
 
 TEST_F(InputMethodTest, CompositionShowsNothingInTheTextUntilTheCommitWhichTheDispatchLeavesAlone) {

@@ -2,13 +2,19 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -76,7 +82,27 @@ void TextArea::SetPlainTextInSteps(const QString& text) {
     SetTextInSteps(text, [this](const QString& part, bool) { setPlainText(part); });
 }
 
+bool TextArea::Composing() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout != nullptr && !layout->preeditAreaText().isEmpty();
+}
+
+void TextArea::EndComposition() {
+    if (!Composing()) return;
+    ended_ = textCursor().block().layout()->preeditAreaText();
+    // The input method composes for the focus object only; reset otherwise
+    // would end a composition in some other field.
+    if (QGuiApplication::focusObject() == this) QGuiApplication::inputMethod()->reset();
+    // An input method that answers its reset later (over its bus) or not at
+    // all leaves the reading shown: it goes here, with nothing committed.
+    if (Composing()) {
+        QInputMethodEvent ended;
+        QCoreApplication::sendEvent(this, &ended);
+    }
+}
+
 void TextArea::SetTextInSteps(QString text, Put put) {
+    EndComposition();
     finish_ = nullptr;
     if (isHidden() && !text.isEmpty()) {
         // A hidden area lays nothing out.
@@ -166,6 +192,22 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    if (!ended_.isEmpty()) {
+        const bool late = e->commitString() == ended_;
+        if (late || !e->commitString().isEmpty() || !e->preeditString().isEmpty()) ended_.clear();
+        if (late) {
+            // The ended reading, committed by the input method after its
+            // reset: everything of the event but the commit.
+            QInputMethodEvent rest(e->preeditString(), e->attributes());
+            QPlainTextEdit::inputMethodEvent(&rest);
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }
 
 void TextArea::contextMenuEvent(QContextMenuEvent* e) {

@@ -15,6 +15,11 @@
 //    takes Qt a good part of a second, and no box shows more than the first
 //    few thousand characters of it. A text set while the area is hidden can
 //    wait, whole, until the area shows.
+//  - Before the program replaces or adds to the text, a reading an input
+//    method is still composing in the area is ended and dropped, so that it
+//    never goes into the text that replaces the one it was typed into (ibus
+//    commits the reading of a reset input method a moment later: that
+//    commit is dropped too).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -56,6 +61,16 @@ public:
     void Finish();
     bool Finishing() const { return static_cast<bool>(finish_); }
 
+    // An input method's reading shows at the caret (a composition is open).
+    bool Composing() const;
+    // Ends an open composition, its reading dropped: the input method is
+    // reset (it forgets the reading, so the keys that would convert and
+    // commit it find nothing to commit) and the area shows no reading. The
+    // reading, should the input method commit it after all before it
+    // composes anything else, goes nowhere. Called before every change of
+    // the text the program makes.
+    void EndComposition();
+
 protected:
     // Sets the area's text: `put(text, true)` sets the whole of it,
     // `put(part, false)` only a part that stands in for it.
@@ -74,6 +89,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
@@ -88,6 +104,9 @@ private:
     void FinishLater(std::function<void(bool shown)> finish, Until until);
     void RunFinish(bool shown);
 
+    // The reading that EndComposition ended, until the input method commits
+    // it or composes something else.
+    QString ended_;
     std::function<void(bool shown)> finish_;
     Until until_ = Until::Painted;
     bool finishPosted_ = false;
