@@ -110,11 +110,8 @@ protected:
     std::unique_ptr<Started> started;
 };
 
-TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
+TEST_F(InputMethodTest, TheBoxesTakeInputMethods) {
     std::vector<QWidget*> targets = {Memo("Memo1"), Memo("Memo2"), Memo("Memo3")};
-    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
-    ASSERT_NE(combo, nullptr);
-    targets.push_back(combo->lineEdit());
     targets.push_back(
         started->program->AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
     for (QWidget* w : targets) {
@@ -123,6 +120,35 @@ TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
         EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_TRUE(w->inputMethodQuery(Qt::ImEnabled).toBool());
     }
+}
+
+// The seconds box is read as a number in Latin digits ("２", what an input
+// method in Japanese mode types for 2, is no period): the input method is
+// asked for Latin digits there and is handed none of the box's keys, so 2
+// typed with it on is "2". What is typed is read as it is.
+TEST_F(InputMethodTest, TheSecondsBoxTakesLatinDigitsFromTheKeysAsTyped) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+    ASSERT_NE(combo, nullptr);
+
+    FocusOn(Memo("Memo1"));
+    EXPECT_TRUE(ime->TakesKeys()) << "the boxes' keys go to the input method";
+    FocusOn(combo);
+    EXPECT_FALSE(ime->TakesKeys()) << "the seconds box's keys go to the input method";
+    const int hints = ime->Hints();
+    EXPECT_TRUE(hints & Qt::ImhDigitsOnly) << std::hex << hints;
+    EXPECT_TRUE(hints & Qt::ImhPreferLatin) << std::hex << hints;
+
+    combo->lineEdit()->selectAll();
+    Type(Qt::Key_1);
+    Type(Qt::Key_2);
+    EXPECT_EQ(started->TextOf("ComboBox1"), QStringLiteral("12"));
+    Tick();
+    EXPECT_EQ(started->Window().Form().AutoSeconds, 12);
+    combo->setEditText(QStringLiteral("２"));
+    Tick();
+    EXPECT_EQ(started->Window().Form().AutoSeconds, 0) << "a full-width digit is read as it is";
 }
 
 void WaitForDelivery(const FakeInputMethod& ime);
