@@ -12,7 +12,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth desktop-file-utils appstream
-             xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
+             xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind
+             ibus ibus-mozc mozc-server mozc-data dbus)
 fi
 
 missing=()
