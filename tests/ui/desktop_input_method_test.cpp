@@ -164,11 +164,12 @@ TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
     const std::string deckPath = SampleDeck(folder);
     struct Case {
         const char* what;
+        const char* box;  // where the reading is typed
         std::function<void()> rewrite;
         QString shown;  // box 1 afterwards
     };
     const Case cases[] = {
-        {"the next card shown by auto-advance",
+        {"the next card shown by auto-advance", "Memo1",
          [this] {
              auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
              combo->setEditText(QStringLiteral("1"));
@@ -176,13 +177,21 @@ TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
              Tick();
          },
          QStringLiteral("book")},
-        {"Edit", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
-        {"Load",
+        {"Edit", "Memo1", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
+        // Edit moves the focus to box 1, where the commit then arrives.
+        {"Edit from box 2", "Memo2", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
+        {"Load", "Memo1",
          [this, &deckPath] {
              script.paths.push_back(deckPath);
              Button("Yomikomi")->click();
          },
          QString()},
+    };
+    const char* const boxes[] = {"Memo1", "Memo2", "Memo3"};
+    auto texts = [&] {
+        std::vector<QString> all;
+        for (const char* name : boxes) all.push_back(Memo(name)->toPlainText());
+        return all;
     };
     for (const auto onReset : {FakeInputMethod::OnReset::Forget, FakeInputMethod::OnReset::CommitLater})
     for (const Case& c : cases) {
@@ -191,8 +200,9 @@ TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
         ime->SetOnReset(onReset);
         script.paths.push_back(deckPath);
         Button("Yomikomi")->click();
-        Button("Susumeru")->click();  // card 1: apple
-        QPlainTextEdit* memo = Memo("Memo1");
+        Button("Susumeru")->click();  // card 1: apple / りんご
+        Button("Miru")->click();      // box 2 shown
+        QPlainTextEdit* memo = Memo(c.box);
         FocusOn(memo);
         memo->moveCursor(QTextCursor::End);
         ime->Type(QStringLiteral("さかないぬ"));
@@ -202,18 +212,19 @@ TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
         if (!c.shown.isNull()) {
             EXPECT_EQ(Shown("Memo1"), c.shown);
         }
-        const QString rewritten = memo->toPlainText();
+        const std::vector<QString> rewritten = texts();
         EXPECT_TRUE(ime->Reading().isEmpty()) << "the input method still holds the reading";
         EXPECT_TRUE(memo->textCursor().block().layout()->preeditAreaText().isEmpty());
         WaitForDelivery(*ime);
 
         ime->ConvertAndCommit(QStringLiteral("魚犬"));
-        EXPECT_EQ(memo->toPlainText(), rewritten);
+        EXPECT_EQ(texts(), rewritten);
         // What is typed next goes in as ever.
-        FocusOn(memo);
+        FocusOn(Memo("Memo1"));
         ime->Type(QStringLiteral("さかな"));
         ime->ConvertAndCommit(QStringLiteral("魚"));
-        EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("魚"))) << memo->toPlainText().toStdString();
+        EXPECT_TRUE(Memo("Memo1")->toPlainText().contains(QStringLiteral("魚")))
+            << Memo("Memo1")->toPlainText().toStdString();
     }
     ime->SetOnReset(FakeInputMethod::OnReset::Forget);
 }

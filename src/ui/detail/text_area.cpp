@@ -23,6 +23,13 @@
 namespace ui {
 namespace {
 
+// The reading that an area's EndComposition ended, until the input method
+// commits it, composes something else or lets a key through.
+QString& EndedReading() {
+    static QString reading;
+    return reading;
+}
+
 TextArea::KeyTaken& TakenKeys() {
     static TextArea::KeyTaken taken;
     return taken;
@@ -89,10 +96,12 @@ bool TextArea::Composing() const {
 
 void TextArea::EndComposition() {
     if (!Composing()) return;
-    ended_ = textCursor().block().layout()->preeditAreaText();
     // The input method composes for the focus object only; reset otherwise
     // would end a composition in some other field.
-    if (QGuiApplication::focusObject() == this) QGuiApplication::inputMethod()->reset();
+    if (QGuiApplication::focusObject() == this) {
+        EndedReading() = textCursor().block().layout()->preeditAreaText();
+        QGuiApplication::inputMethod()->reset();
+    }
     // An input method that answers its reset later (over its bus) or not at
     // all leaves the reading shown: it goes here, with nothing committed.
     if (Composing()) {
@@ -182,6 +191,8 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
+    // A key the input method let through comes after anything it committed.
+    EndedReading().clear();
     // Enter with Shift or Ctrl would insert a line separator (U+2028) into
     // the line: it is the plain Enter's line break instead.
     if (IsEnter(*e) && (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
@@ -195,9 +206,10 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
-    if (!ended_.isEmpty()) {
-        const bool late = e->commitString() == ended_;
-        if (late || !e->commitString().isEmpty() || !e->preeditString().isEmpty()) ended_.clear();
+    QString& ended = EndedReading();
+    if (!ended.isEmpty()) {
+        const bool late = e->commitString() == ended;
+        if (late || !e->commitString().isEmpty() || !e->preeditString().isEmpty()) ended.clear();
         if (late) {
             // The ended reading, committed by the input method after its
             // reset: everything of the event but the commit.

@@ -67,8 +67,9 @@ public:
     // reset (it forgets the reading, so the keys that would convert and
     // commit it find nothing to commit) and the area shows no reading. The
     // reading, should the input method commit it after all before it
-    // composes anything else, goes nowhere. Called before every change of
-    // the text the program makes.
+    // composes anything else or a key arrives, goes nowhere (in whichever
+    // area has the focus then). Called before every change of the text the
+    // program makes.
     void EndComposition();
 
 protected:
@@ -104,9 +105,6 @@ private:
     void FinishLater(std::function<void(bool shown)> finish, Until until);
     void RunFinish(bool shown);
 
-    // The reading that EndComposition ended, until the input method commits
-    // it or composes something else.
-    QString ended_;
     std::function<void(bool shown)> finish_;
     Until until_ = Until::Painted;
     bool finishPosted_ = false;
