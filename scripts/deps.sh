@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-private-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
 )
@@ -13,6 +14,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth desktop-file-utils appstream
              xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
   packages+=(sway wtype qt6-wayland jq dbus-daemon dbus-x11)
+  packages+=(ibus ibus-mozc mozc-server mozc-data dbus)
 fi
 # Fuzzing builds with clang and its libFuzzer.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -285,7 +285,7 @@ void Form1Window::Impl::BuildControl(const Control& row) {
 
 void Form1Window::Impl::SetUpComboBox(const Control& row) {
     ComboBox1->setGeometry(RectOf(row));
-    ComboBox1->setEditable(true);
+    ComboBox1->setLineEdit(new SecondsEdit(ComboBox1));
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);  // what is typed stays as typed
     ComboBox1->setMaxVisibleItems(8);
@@ -293,6 +293,12 @@ void Form1Window::Impl::SetUpComboBox(const Control& row) {
                          QStringLiteral("8"), QStringLiteral("10")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(Text(row));
+    // The period is read in Latin digits: the box asks for them (the hints
+    // that input methods and on-screen keyboards read; its edit field takes
+    // the box's) and its field gives the input method no keys (SecondsEdit),
+    // so 2 typed with the input method on is "2". What reaches the box is
+    // kept as it is.
+    ComboBox1->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
 }
 
 void Form1Window::Impl::SetUpButtons() {

@@ -12,12 +12,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QTimerEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "desktop_support.h"
+#include "fake_input_method.h"
 #include "keys_support.h"
 #include "support/files.h"
 #include "support/sjis.h"
@@ -70,6 +75,12 @@ protected:
         return qobject_cast<QPlainTextEdit*>(started->Control(name));
     }
     const deck::TStringList& Deck() const { return started->Window().Form().Deck; }
+    // One tick of Timer1, as its timer event brings it.
+    void Tick() const {
+        QTimer* timer = started->Window().Timer1();
+        QTimerEvent tick(timer->timerId());
+        QCoreApplication::sendEvent(timer, &tick);
+    }
     std::string Line(int i) const { return Deck().Get(i); }
 
     // The text of a box as shown (without the break that ends a card's).
@@ -99,11 +110,8 @@ protected:
     std::unique_ptr<Started> started;
 };
 
-TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
+TEST_F(InputMethodTest, TheBoxesTakeInputMethods) {
     std::vector<QWidget*> targets = {Memo("Memo1"), Memo("Memo2"), Memo("Memo3")};
-    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
-    ASSERT_NE(combo, nullptr);
-    targets.push_back(combo->lineEdit());
     targets.push_back(
         started->program->AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
     for (QWidget* w : targets) {
@@ -112,6 +120,143 @@ TEST_F(InputMethodTest, TheBoxesAndTheSecondsBoxTakeInputMethods) {
         EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_TRUE(w->inputMethodQuery(Qt::ImEnabled).toBool());
     }
+}
+
+// The seconds box is read as a number in Latin digits ("２", what an input
+// method in Japanese mode types for 2, is no period): the input method is
+// asked for Latin digits there and is handed none of the box's keys, so 2
+// typed with it on is "2". What is typed is read as it is.
+TEST_F(InputMethodTest, TheSecondsBoxTakesLatinDigitsFromTheKeysAsTyped) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+    ASSERT_NE(combo, nullptr);
+
+    FocusOn(Memo("Memo1"));
+    EXPECT_TRUE(ime->TakesKeys()) << "the boxes' keys go to the input method";
+    FocusOn(combo);
+    EXPECT_FALSE(ime->TakesKeys()) << "the seconds box's keys go to the input method";
+    const int hints = ime->Hints();
+    EXPECT_TRUE(hints & Qt::ImhDigitsOnly) << std::hex << hints;
+    EXPECT_TRUE(hints & Qt::ImhPreferLatin) << std::hex << hints;
+
+    combo->lineEdit()->selectAll();
+    Type(Qt::Key_1);
+    Type(Qt::Key_2);
+    EXPECT_EQ(started->TextOf("ComboBox1"), QStringLiteral("12"));
+    Tick();
+    EXPECT_EQ(started->Window().Form().AutoSeconds, 12);
+    combo->setEditText(QStringLiteral("２"));
+    Tick();
+    EXPECT_EQ(started->Window().Form().AutoSeconds, 0) << "a full-width digit is read as it is";
+}
+
+void WaitForDelivery(const FakeInputMethod& ime);
+
+// A reading still being composed in a box when the program rewrites the box
+// (the next card shown by auto-advance, Edit, Load) is ended and dropped
+// first: neither the input method's own commit after its reset nor the keys
+// that convert and commit it afterwards put anything into the text that
+// replaced it.
+TEST_F(InputMethodTest, AReadingOpenWhileTheProgramRewritesTheBoxGoesNowhere) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    const std::string deckPath = SampleDeck(folder);
+    struct Case {
+        const char* what;
+        const char* box;  // where the reading is typed
+        std::function<void()> rewrite;
+        QString shown;  // box 1 afterwards
+    };
+    const Case cases[] = {
+        {"the next card shown by auto-advance", "Memo1",
+         [this] {
+             auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+             combo->setEditText(QStringLiteral("1"));
+             started->Window().Form().AutoOn = 1;
+             Tick();
+         },
+         QStringLiteral("book")},
+        {"Edit", "Memo1", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
+        // Edit moves the focus to box 1, where the commit then arrives.
+        {"Edit from box 2", "Memo2", [] { Type(Qt::Key_E, Qt::ControlModifier); }, QString()},
+        {"Load", "Memo1",
+         [this, &deckPath] {
+             script.paths.push_back(deckPath);
+             Button("Yomikomi")->click();
+         },
+         QString()},
+    };
+    const char* const boxes[] = {"Memo1", "Memo2", "Memo3"};
+    auto texts = [&] {
+        std::vector<QString> all;
+        for (const char* name : boxes) all.push_back(Memo(name)->toPlainText());
+        return all;
+    };
+    for (const auto onReset : {FakeInputMethod::OnReset::Forget, FakeInputMethod::OnReset::CommitLater})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(onReset == FakeInputMethod::OnReset::Forget ? "forgotten on reset" : "committed after reset");
+        ime->SetOnReset(onReset);
+        script.paths.push_back(deckPath);
+        Button("Yomikomi")->click();
+        Button("Susumeru")->click();  // card 1: apple / りんご
+        Button("Miru")->click();      // box 2 shown
+        QPlainTextEdit* memo = Memo(c.box);
+        FocusOn(memo);
+        memo->moveCursor(QTextCursor::End);
+        ime->Type(QStringLiteral("さかないぬ"));
+        ASSERT_EQ(memo->textCursor().block().layout()->preeditAreaText(), QStringLiteral("さかないぬ"));
+
+        c.rewrite();
+        if (!c.shown.isNull()) {
+            EXPECT_EQ(Shown("Memo1"), c.shown);
+        }
+        const std::vector<QString> rewritten = texts();
+        EXPECT_TRUE(ime->Reading().isEmpty()) << "the input method still holds the reading";
+        EXPECT_TRUE(memo->textCursor().block().layout()->preeditAreaText().isEmpty());
+        WaitForDelivery(*ime);
+
+        ime->ConvertAndCommit(QStringLiteral("魚犬"));
+        EXPECT_EQ(texts(), rewritten);
+        // What is typed next goes in as ever.
+        FocusOn(Memo("Memo1"));
+        ime->Type(QStringLiteral("さかな"));
+        ime->ConvertAndCommit(QStringLiteral("魚"));
+        EXPECT_TRUE(Memo("Memo1")->toPlainText().contains(QStringLiteral("魚")))
+            << Memo("Memo1")->toPlainText().toStdString();
+    }
+    ime->SetOnReset(FakeInputMethod::OnReset::Forget);
+}
+
+// The input method's commit that a reset brings, delivered.
+void WaitForDelivery(const FakeInputMethod& ime) {
+    QDeadlineTimer deadline(10000);
+    while (ime.Delivering() && !deadline.hasExpired()) QCoreApplication::processEvents();
+    ASSERT_FALSE(ime.Delivering()) << "the input method's commit did not come";
+}
+
+// Change after the step of auto-advance stores the card shown, nothing of the
+// reading that was open in box 1 when it came.
+TEST_F(InputMethodTest, ChangeAfterAStepStoresNoReadingOfTheCardBefore) {
+    FakeInputMethod* ime = FakeInputMethod::Active();
+    ASSERT_NE(ime, nullptr) << "the test's input method is not the application's";
+    Button("Susumeru")->click();  // card 1: apple
+    auto* combo = qobject_cast<QComboBox*>(started->Control("ComboBox1"));
+    combo->setEditText(QStringLiteral("1"));
+    started->Window().Form().AutoOn = 1;
+    FocusOn(Memo("Memo1"));
+    ime->SetOnReset(FakeInputMethod::OnReset::CommitLater);
+    ime->Type(QStringLiteral("さかないぬ"));
+    Tick();
+    ASSERT_EQ(Shown("Memo1"), QStringLiteral("book"));
+    WaitForDelivery(*ime);
+    ime->SetOnReset(FakeInputMethod::OnReset::Forget);
+    ime->ConvertAndCommit(QStringLiteral("魚犬"));
+    Confirm(Qt::Key_C);
+    EXPECT_EQ(Line(6), "book");
+    EXPECT_EQ(Line(7), Sj("本"));
+    EXPECT_EQ(Line(3), "apple");
 }
 
 TEST_F(InputMethodTest, CompositionShowsNothingInTheTextUntilTheCommitWhichTheDispatchLeavesAlone) {

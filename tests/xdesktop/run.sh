@@ -20,6 +20,7 @@ source "$XD_HERE/lib.sh"
 source "$XD_HERE/scenarios.sh"
 source "$XD_HERE/random_run.sh"
 source "$XD_HERE/startup_scenarios.sh"
+source "$XD_HERE/ime.sh"
 
 case $WM in
     openbox | bare | sway) ;;

@@ -355,6 +355,7 @@ void MemoBox::AppendLine(const std::string& line) {
 
 void MemoBox::AppendLines(std::span<const std::string_view> lines) {
     if (lines.empty()) return;
+    EndComposition();
     Programmatic change(*this);
     Finish();
     // The caret stays where it was (at the start of a box being filled), so

@@ -187,4 +187,9 @@ void MenuItemControl::Resync() {
 
 std::string ComboText::Text() const { return ToText(combo_->currentText()); }
 
+QVariant SecondsEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
 }  // namespace ui

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <string>
 
@@ -137,6 +139,17 @@ private:
     QAction* action_;
     QMetaObject::Connection resync_;
     bool checked_ = false;
+};
+
+// The edit field of the seconds box. Its period is read in Latin digits,
+// and an input method in Japanese mode types "２" for 2: the field hands
+// the input method none of its keys (this Qt's ibus module passes no
+// input-method hints on, and a combo box answers the input method's
+// questions from its field).
+class SecondsEdit final : public QLineEdit {
+public:
+    explicit SecondsEdit(QWidget* parent) : QLineEdit(parent) {}
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 };
 
 class ComboText : public study::ITextField {

@@ -2,13 +2,19 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +22,13 @@
 
 namespace ui {
 namespace {
+
+// The reading that an area's EndComposition ended, until the input method
+// commits it, composes something else or lets a key through.
+QString& EndedReading() {
+    static QString reading;
+    return reading;
+}
 
 TextArea::KeyTaken& TakenKeys() {
     static TextArea::KeyTaken taken;
@@ -76,7 +89,29 @@ void TextArea::SetPlainTextInSteps(const QString& text) {
     SetTextInSteps(text, [this](const QString& part, bool) { setPlainText(part); });
 }
 
+bool TextArea::Composing() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout != nullptr && !layout->preeditAreaText().isEmpty();
+}
+
+void TextArea::EndComposition() {
+    if (!Composing()) return;
+    // The input method composes for the focus object only; reset otherwise
+    // would end a composition in some other field.
+    if (QGuiApplication::focusObject() == this) {
+        EndedReading() = textCursor().block().layout()->preeditAreaText();
+        QGuiApplication::inputMethod()->reset();
+    }
+    // An input method that answers its reset later (over its bus) or not at
+    // all leaves the reading shown: it goes here, with nothing committed.
+    if (Composing()) {
+        QInputMethodEvent ended;
+        QCoreApplication::sendEvent(this, &ended);
+    }
+}
+
 void TextArea::SetTextInSteps(QString text, Put put) {
+    EndComposition();
     finish_ = nullptr;
     if (isHidden() && !text.isEmpty()) {
         // A hidden area lays nothing out.
@@ -156,6 +191,8 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
+    // A key the input method let through comes after anything it committed.
+    EndedReading().clear();
     // Enter with Shift or Ctrl would insert a line separator (U+2028) into
     // the line: it is the plain Enter's line break instead.
     if (IsEnter(*e) && (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
@@ -166,6 +203,23 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    QString& ended = EndedReading();
+    if (!ended.isEmpty()) {
+        const bool late = e->commitString() == ended;
+        if (late || !e->commitString().isEmpty() || !e->preeditString().isEmpty()) ended.clear();
+        if (late) {
+            // The ended reading, committed by the input method after its
+            // reset: everything of the event but the commit.
+            QInputMethodEvent rest(e->preeditString(), e->attributes());
+            QPlainTextEdit::inputMethodEvent(&rest);
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }
 
 void TextArea::contextMenuEvent(QContextMenuEvent* e) {

@@ -15,6 +15,11 @@
 //    takes Qt a good part of a second, and no box shows more than the first
 //    few thousand characters of it. A text set while the area is hidden can
 //    wait, whole, until the area shows.
+//  - Before the program replaces or adds to the text, a reading an input
+//    method is still composing in the area is ended and dropped, so that it
+//    never goes into the text that replaces the one it was typed into (ibus
+//    commits the reading of a reset input method a moment later: that
+//    commit is dropped too).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -56,6 +61,17 @@ public:
     void Finish();
     bool Finishing() const { return static_cast<bool>(finish_); }
 
+    // An input method's reading shows at the caret (a composition is open).
+    bool Composing() const;
+    // Ends an open composition, its reading dropped: the input method is
+    // reset (it forgets the reading, so the keys that would convert and
+    // commit it find nothing to commit) and the area shows no reading. The
+    // reading, should the input method commit it after all before it
+    // composes anything else or a key arrives, goes nowhere (in whichever
+    // area has the focus then). Called before every change of the text the
+    // program makes.
+    void EndComposition();
+
 protected:
     // Sets the area's text: `put(text, true)` sets the whole of it,
     // `put(part, false)` only a part that stands in for it.
@@ -74,6 +90,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
