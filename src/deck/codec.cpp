@@ -138,29 +138,42 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+void AppendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
+
+// Calls `f(c, character)` for each character of `bytes` in turn: its code
+// point and its bytes. A byte that starts no well-formed UTF-8 character
+// comes alone, as its own value (0x80 and up).
+template <class F>
+void ForEachUtf8Character(std::string_view bytes, F f) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const std::size_t n = Utf8CharacterLength(p, left);
+        f(Utf8CodePoint(p, n), std::string_view(reinterpret_cast<const char*>(p), n));
+        p += n;
+        left -= n;
+    }
+}
+
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const std::size_t n = Utf8CharacterLength(p, left);
-        const char32_t c = Utf8CodePoint(p, n);
-        if (n == 1 && c >= 0x80) {
+    ForEachUtf8Character(bytes, [&out](char32_t c, std::string_view character) {
+        if (character.size() == 1 && c >= 0x80) {
             out += static_cast<char16_t>(kRawByteBase + c);
         } else {
-            if (c < 0x10000) {
-                out += static_cast<char16_t>(c);
-            } else {
-                out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-            }
+            AppendUtf16(out, c);
         }
-        p += n;
-        left -= n;
-    }
+    });
     return out;
 }
 
@@ -197,6 +210,62 @@ std::string Transcode(std::string_view bytes, CodePage from, CodePage to) {
 
 std::string FromUtf8(std::string_view utf8) {
     return ProgramCodePage() == CodePage::Utf8 ? std::string(utf8) : Utf8ToCp932(utf8);
+}
+
+namespace {
+
+// Characters a path shows escaped whatever the code page: controls, those
+// that turn the direction of what follows or break the line, by which a
+// name could pass for another, and "¥", which Japanese fonts draw as they
+// draw the backslash that starts an escape.
+bool EscapedInPaths(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x00A5 || c == 0x061C || c == 0x200E ||
+           c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// "\" + `kind` + `value` in `digits` upper-case hex digits.
+void AppendEscape(std::string& out, char kind, char32_t value, int digits) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '\\';
+    out += kind;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+void AppendCodePointEscape(std::string& out, char32_t c) {
+    if (c < 0x10000) AppendEscape(out, 'u', c, 4);
+    else AppendEscape(out, 'U', c, 8);
+}
+
+// Appends the code-page-932 bytes of `c` (UTF-16 `units`) when they decode
+// to `c` again; false, and nothing appended, otherwise.
+bool AppendHeldInCp932(std::string& out, std::u16string_view units) {
+    const std::string bytes = EncodeCp932(units);
+    if (DecodeCp932(bytes) != units) return false;
+    out += bytes;
+    return true;
+}
+
+}  // namespace
+
+std::string NativeToText(std::string_view native, CodePage cp) {
+    std::string out;
+    out.reserve(native.size());
+    ForEachUtf8Character(native, [&out, cp](char32_t c, std::string_view character) {
+        if (character.size() == 1 && (c >= 0x80 || EscapedInPaths(c))) {
+            AppendEscape(out, 'x', c, 2);
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (EscapedInPaths(c)) {
+            AppendCodePointEscape(out, c);
+        } else if (cp == CodePage::Utf8 || c < 0x80) {
+            out += character;
+        } else {
+            std::u16string units;
+            AppendUtf16(units, c);
+            if (!AppendHeldInCp932(out, units)) AppendCodePointEscape(out, c);
+        }
+    });
+    return out;
 }
 
 std::string CharactersCp932CannotHold(std::u16string_view text) {

@@ -46,9 +46,17 @@ std::string Transcode(std::string_view bytes, CodePage from, CodePage to);
 // page: as it is in UTF-8, as Utf8ToCp932 makes it in code page 932.
 std::string FromUtf8(std::string_view utf8);
 
-// A path in the file system's encoding (UTF-8) as text of the program's code
-// page, for captions and messages.
-inline std::string NativeToText(std::string_view native) { return FromUtf8(native); }
+// A path in the file system's encoding (UTF-8, though any bytes may come)
+// as text of code page `cp`, for captions and messages: readable, and never
+// the same text as another path's. A character shows as itself where the
+// code page holds it and gives it back as itself. Everything else is
+// escaped: a byte that starts no well-formed UTF-8 character as "\x83", a
+// control character as "\x0A" (C1 ones as "\u0085"), a character that
+// turns the direction of the text or breaks the line as "\u202E", "¥"
+// (Japanese fonts draw "\" as "¥") as "\u00A5", one the code page cannot
+// hold, or holds only as another ("〜" comes back as "～"), as "\u00E9" or
+// "\U0001F600"; a backslash itself as "\\".
+std::string NativeToText(std::string_view native, CodePage cp = ProgramCodePage());
 
 // The characters of `text` that code page 932 cannot hold, each once, in
 // the order they first come, as UTF-8 ("café 𠮷" gives "é𠮷"). Raw-byte code

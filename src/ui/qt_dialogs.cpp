@@ -41,6 +41,7 @@
 #include <utility>
 
 #include "app/texts.h"
+#include "ui/byte_paths.h"
 #include "ui/fonts.h"
 #include "ui/text_bridge.h"
 
@@ -390,7 +391,7 @@ void QtFileDialog::SetOwner(QWidget* owner) {
 QFileDialog& QtFileDialog::Dialog() {
     if (!dialog_) {
         const bool open = kind_ == FileDialogKind::Open;
-        auto* d = new QFileDialog(owner_.data());
+        auto* d = new BytePathFileDialog(owner_.data());
         d->setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
         d->setOption(QFileDialog::DontUseNativeDialog);
         d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -416,7 +417,8 @@ void QtFileDialog::Prepare(const std::string& fileName) {
     auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // selectFile ignores an empty name; the name box is cleared by hand.
     if (edit != nullptr) edit->clear();
-    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    dialog_->Offer(fileName);
+    const QString path = PathToQt(fileName);
     if (path.isEmpty()) return;
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
@@ -434,12 +436,12 @@ void QtFileDialog::Prepare(const std::string& fileName) {
 std::optional<std::string> QtFileDialog::Execute(const std::string& fileName) {
     if (const Hook& hook = FileHook()) return hook(FileDialogRequest{kind_, fileName, owner_.data()});
     Prepare(fileName);
-    QPointer<QFileDialog> d = &Dialog();
+    QPointer<BytePathFileDialog> d = dialog_;
     const int result = RunModal(*d, owner_.data());
     if (!d || result != QDialog::Accepted) return std::nullopt;
-    const QStringList files = d->selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
-    return QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString();
+    std::string chosen = d->ChosenPath();
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 
 // =========================================================== FontChooser ===

@@ -23,6 +23,8 @@ class QWidget;
 
 namespace ui {
 
+class BytePathFileDialog;
+
 // A message box as it is about to be shown.
 struct MessageBoxRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -76,7 +78,8 @@ struct FileDialogRequest {
 // the whole run so that each remembers the file type last chosen. Filters
 // "ﾃﾞｰﾀ(*.dat)" (preselected) and "ﾃｷｽﾄ(*.txt)", default suffix "dat". It
 // starts in the given file's folder with the file's name filled in and
-// returns the full path in the file system's encoding. The open dialog
+// returns the full path in the file system's encoding (the given path's own
+// bytes where the person kept what Qt showed of it). The open dialog
 // accepts the name of a missing file; the save dialog asks before
 // overwriting (answering No keeps it open).
 class QtFileDialog final : public app::IFileDialog {
@@ -101,7 +104,7 @@ private:
 
     FileDialogKind kind_;
     QPointer<QWidget> owner_;
-    QPointer<QFileDialog> dialog_;
+    QPointer<BytePathFileDialog> dialog_;
 };
 
 class FontChooser;

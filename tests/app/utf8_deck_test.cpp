@@ -70,10 +70,13 @@ TEST_F(Utf8DeckTest, AFailedLoadKeepsTheCodePageAndACodePage932DeckBringsItBack)
     EXPECT_EQ(ui.Panel4.Caption(), Sj("単語"));
 }
 
+// The path keeps its bytes; the caption shows those that are no UTF-8
+// escaped, since the window could only draw them as boxes.
 TEST_F(Utf8DeckTest, APathNotInUtf8TravelsAsItsBytes) {
     const std::string path = dir.Write("\xE9t\xE9.dat", Utf8Deck());
     Load(path);
-    EXPECT_EQ(Caption(), "☆Tavrin☆  - " + path);
+    EXPECT_EQ(form.DeckFileName, path);
+    EXPECT_EQ(Caption(), "☆Tavrin☆  - " + dir.File("\\xE9t\\xE9.dat"));
 }
 
 struct UserTxtCase {

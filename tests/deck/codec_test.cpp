@@ -207,33 +207,88 @@ TEST(Codec, ThreadsConvertIndependently) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// A path as a caption or message shows it, in either code page.
 struct NativeCase {
     const char* name;
-    std::string utf8;
-    std::string cp932;
+    std::string path;   // the file system's bytes
+    std::string cp932;  // shown in a code-page-932 deck
+    std::string utf8;   // shown in a UTF-8 deck
 };
 
 void PrintTo(const NativeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-
 class NativeCases : public ::testing::TestWithParam<NativeCase> {};
 
-TEST_P(NativeCases, Converts) { EXPECT_EQ(NativeToText(GetParam().utf8), GetParam().cp932) << Hex(NativeToText(GetParam().utf8)); }
+TEST_P(NativeCases, ShowReadablyInEitherCodePage) {
+    const NativeCase& c = GetParam();
+    const std::string cp932 = NativeToText(c.path, deck::CodePage::Cp932);
+    const std::string utf8 = NativeToText(c.path, deck::CodePage::Utf8);
+    EXPECT_EQ(cp932, c.cp932) << Hex(cp932);
+    EXPECT_EQ(utf8, c.utf8) << Hex(utf8);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NativeCases,
     ::testing::Values(
-        NativeCase{"Ascii", "/home/user/deck.dat", "/home/user/deck.dat"},
-        NativeCase{"Japanese", "/tmp/\xE5\x8D\x98\xE8\xAA\x9E.dat", "/tmp/\x92\x50\x8C\xEA.dat"},  // 単語
-        NativeCase{"HalfWidthKatakana", "\xEF\xBD\xB1", "\xB1"},
-        NativeCase{"NotInCodePage", "caf\xC3\xA9.dat", "caf?.dat"},
-        NativeCase{"FourByteCharacter", "a\xF0\x9F\x98\x80" "b", "a?b"},
-        NativeCase{"InvalidByte", "a\xFF" "b", "a?b"},
-        NativeCase{"StrayContinuation", "a\x80" "b", "a?b"},
-        NativeCase{"TruncatedAtEnd", "a\xE5\x8D", "a?"},
-        NativeCase{"Empty", "", ""}),
+        NativeCase{"Ascii", "/home/user/deck.dat", "/home/user/deck.dat", "/home/user/deck.dat"},
+        NativeCase{"Japanese", "/tmp/\xE5\x8D\x98\xE8\xAA\x9E.dat", "/tmp/\x92\x50\x8C\xEA.dat",
+                   "/tmp/\xE5\x8D\x98\xE8\xAA\x9E.dat"},  // 単語
+        NativeCase{"HalfWidthKatakana", "\xEF\xBD\xB1", "\xB1", "\xEF\xBD\xB1"},
+        // A name in code page 932 bytes, as a disk from Windows brings it:
+        // 0x83 starts no UTF-8 character, 0x7A is "z".
+        NativeCase{"ShiftJisName", "/d/bad\x83\x7Az.dat", "/d/bad\\x83zz.dat", "/d/bad\\x83zz.dat"},
+        NativeCase{"ShiftJisWord", testing_support::Sj("単語.dat"), "\\x92P\\x8C\\xEA.dat", "\\x92P\\x8C\\xEA.dat"},
+        NativeCase{"NotInCodePage", "caf\xC3\xA9.dat", "caf\\u00E9.dat", "caf\xC3\xA9.dat"},
+        NativeCase{"FourByteCharacter", "a\xF0\x9F\x98\x80" "b", "a\\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+        // Code page 932 takes "¥" and "〜" but gives back "\" and "～"; and
+        // Japanese fonts draw "\" as "¥".
+        NativeCase{"YenSign", "\xC2\xA5" "100.dat", "\\u00A5" "100.dat", "\\u00A5" "100.dat"},
+        NativeCase{"WaveDash", "\xE3\x80\x9C.dat", "\\u301C.dat", "\xE3\x80\x9C.dat"},
+        NativeCase{"FullwidthTilde", "\xEF\xBD\x9E.dat", "\x81\x60.dat", "\xEF\xBD\x9E.dat"},
+        NativeCase{"Backslash", "a\\x83.dat", "a\\\\x83.dat", "a\\\\x83.dat"},
+        NativeCase{"InvalidByte", "a\xFF" "b", "a\\xFFb", "a\\xFFb"},
+        NativeCase{"StrayContinuation", "a\x80" "b", "a\\x80b", "a\\x80b"},
+        NativeCase{"EncodedSurrogate", "a\xED\xA0\x80", "a\\xED\\xA0\\x80", "a\\xED\\xA0\\x80"},
+        NativeCase{"TruncatedAtEnd", "a\xE5\x8D", "a\\xE5\\x8D", "a\\xE5\\x8D"},
+        NativeCase{"LineBreakAndTab", "a\nb\tc\x7F", "a\\x0Ab\\x09c\\x7F", "a\\x0Ab\\x09c\\x7F"},
+        NativeCase{"C1Control", "a\xC2\x85" "b", "a\\u0085b", "a\\u0085b"},
+        // Right-to-left override: "gpj.dat" would read as "tad.jpg".
+        NativeCase{"DirectionOverride", "x\xE2\x80\xAEgpj.dat", "x\\u202Egpj.dat", "x\\u202Egpj.dat"},
+        NativeCase{"ReplacementCharacter", "a\xEF\xBF\xBD" "b", "a\\uFFFDb", "a\xEF\xBF\xBD" "b"},
+        NativeCase{"Empty", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// No two paths show as the same text, and what a code-page-932 deck shows
+// decodes whole (no byte of it is left for the window to draw as a box).
+TEST(NativeToText, TwoPathsNeverShowAlike) {
+    const std::vector<std::string> pieces = {
+        "a", "\\", "x", "8", "3", "\x83", "\x7A", "\xC3\xA9", "\xC2\xA5", "\xE3\x80\x9C", "\xEF\xBD\x9E",
+        "\xEF\xBF\xBD", "\xE5\x8D\x98", "\xC3", "\n", "\xE2\x80\xAE"};
+    for (deck::CodePage cp : {deck::CodePage::Cp932, deck::CodePage::Utf8}) {
+        std::map<std::string, std::string> shownBy;
+        std::vector<std::string> paths = {""};
+        std::vector<std::string> layer = {""};
+        for (int length = 1; length <= 3; ++length) {
+            std::vector<std::string> next;
+            for (const std::string& head : layer) {
+                for (const std::string& p : pieces) next.push_back(head + p);
+            }
+            layer = std::move(next);
+            paths.insert(paths.end(), layer.begin(), layer.end());
+        }
+        for (const std::string& path : paths) {
+            const std::string shown = NativeToText(path, cp);
+            const auto [at, fresh] = shownBy.emplace(shown, path);
+            EXPECT_TRUE(fresh || at->second == path)
+                << Hex(path) << "and " << Hex(at->second) << "both show as " << shown;
+            for (char16_t u : deck::Decode(shown, cp)) {
+                ASSERT_FALSE(u >= kRawByteBase + 0x80 && u <= kRawByteBase + 0xFF)
+                    << Hex(path) << "shows a byte that does not decode: " << Hex(shown);
+            }
+        }
+    }
+}
 
 }  // namespace

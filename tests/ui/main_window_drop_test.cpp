@@ -200,6 +200,10 @@ TEST(DroppedDeckPath, TheFirstUrlAsAPathOrAsItsText) {
          "/home/a/my deck#1.dat"},
         {"a name in Japanese", {QUrl(QStringLiteral("file:///tmp/%E5%8D%98%E8%AA%9E%E5%B8%B3.dat"))},
          "/tmp/単語帳.dat"},
+        // The bytes of the percent-encoding, as the file manager wrote them:
+        // a name in code page 932 from a Windows disk is no UTF-8.
+        {"a name that is not UTF-8", {QUrl::fromEncoded("file:///d/bad%83z.dat")}, "/d/bad\x83z.dat"},
+        {"a file on another machine", {QUrl(QStringLiteral("file://srv/share/a%20b.dat"))}, "//srv/share/a b.dat"},
         {"a folder", {QUrl(QStringLiteral("file:///home/a/"))}, "/home/a/"},
         {"a web address", {QUrl(QStringLiteral("https://example.com/deck.dat"))},
          "https://example.com/deck.dat"},
