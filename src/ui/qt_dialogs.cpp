@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QStringList>
 #include <QStringTokenizer>
 #include <QStringView>
@@ -283,6 +284,24 @@ void FitTextToScreen(QMessageBox& box, const MessageBoxRequest& request) {
 
 // ---------------------------------------------------------- file dialog ---
 
+// Qt's file dialog keeps its history, its last folder and its views in the
+// user's settings file of Qt's own (~/.config/QtProject.conf): read when a
+// dialog is made, written when it goes. The program keeps nothing between
+// runs, so the settings files of this process are ones that can be neither
+// read nor written ("/dev/null/QtProject.conf"); the dialogs, kept for the
+// whole run, remember within it.
+void KeepNoDialogSettings() {
+    static const bool kept = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+            }
+        }
+        return true;
+    }();
+    (void)kept;
+}
+
 const QStringList& FileFilters() {
     static const QStringList filters{QStringLiteral(u"ﾃﾞｰﾀ(*.dat)"),
                                      QStringLiteral(u"ﾃｷｽﾄ(*.txt)")};
@@ -438,6 +457,7 @@ void QtFileDialog::SetOwner(QWidget* owner) {
 QFileDialog& QtFileDialog::Dialog() {
     if (!dialog_) {
         const bool open = kind_ == FileDialogKind::Open;
+        KeepNoDialogSettings();
         auto* d = new QFileDialog(owner_.data());
         d->setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
         d->setOption(QFileDialog::DontUseNativeDialog);

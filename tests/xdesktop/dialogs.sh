@@ -42,3 +42,19 @@ scenario_loss_warning_keeps_question() {
     confirm '追 加' Escape
     quit_program
 }
+
+# Load through the dialog, then a normal end: the program keeps nothing
+# between runs, so its home's configuration folder stays empty (Qt's file
+# dialog would keep its history and the deck's folder there).
+scenario_no_settings_written() {
+    write_sample
+    xd_start
+    file_dialog ctrl+l
+    answer_file_dialog sample.dat
+    wait_title "$BASE_CAPTION - $WORK/sample.dat"
+    quit_program
+    local written
+    written=$(find "$OUT/home/.config" -mindepth 1 -print)
+    [[ -z $written ]] || fail "the program wrote into its configuration folder: $written"
+    log "nothing under $OUT/home/.config"
+}
