@@ -15,6 +15,7 @@ if [[ "${1:-}" == "--test" ]]; then
              xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
   packages+=(sway wtype qt6-wayland jq dbus-daemon dbus-x11)
   packages+=(ibus ibus-mozc mozc-server mozc-data dbus)
+  packages+=(dbus-bin at-spi2-core python3-pyatspi)
 fi
 # Fuzzing builds with clang and its libFuzzer.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -2,11 +2,16 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 #include "study/controls.h"
@@ -71,9 +76,12 @@ QAccessibleInterface* ControlFactory(const QString& /*className*/, QObject* obje
     return new ControlAccessible(static_cast<QWidget*>(object), static_cast<Kind>(kind.toInt()));
 }
 
+QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object);
+
 void InstallFactoryOnce() {
     // Factories installed later are asked first: this one comes before Qt's.
-    static const bool installed = (QAccessible::installFactory(&ControlFactory), true);
+    static const bool installed = (QAccessible::installFactory(&ControlFactory),
+                                   QAccessible::installFactory(&MenuItemFactory), true);
     (void)installed;
 }
 
@@ -113,6 +121,100 @@ QString WithoutMnemonics(const QString& text) {
     return out;
 }
 
+// The dynamic property that marks a menu item of the program's menus; it
+// holds the key that runs the item ("" for none).
+constexpr const char kMenuItemProperty[] = "karteva.menuItemKey";
+
+// A menu item as a screen reader reads it: named by its text alone (the key
+// the menu shows after a tab is no part of its name), with the key that
+// really runs it as its key binding. An item whose shown key runs another
+// item has none.
+class MenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QMenu* menu, QAction* item, QString key)
+        : menu_(menu), item_(item), key_(std::move(key)) {}
+
+    bool isValid() const override { return menu_ && item_; }
+    QObject* object() const override { return item_; }
+    QWindow* window() const override { return menu_ ? menu_->window()->windowHandle() : nullptr; }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return WithoutMnemonics(item_->text().section(QLatin1Char('\t'), 0, 0));
+            case QAccessible::Accelerator:
+                return key_;
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!menu_) return {};
+        return menu_->actionGeometry(item_).translated(menu_->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!menu_ || !menu_->isVisible() || !item_->isVisible()) s.invisible = true;
+        if (menu_ && menu_->activeAction() == item_) s.focused = true;
+        if (menu_ && menu_->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, menu_)) {
+            s.hotTracked = true;
+        }
+        s.disabled = !item_->isEnabled();
+        s.checkable = item_->isCheckable();
+        s.checked = item_->isChecked();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && item_->isEnabled()) item_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        if (name != pressAction() || key_.isEmpty()) return {};
+        return {key_};
+    }
+
+private:
+    QPointer<QMenu> menu_;
+    QPointer<QAction> item_;
+    QString key_;
+};
+
+QAccessibleInterface* MenuItemFactory(const QString& /*className*/, QObject* object) {
+    auto* item = qobject_cast<QAction*>(object);
+    if (item == nullptr) return nullptr;
+    const QVariant key = item->property(kMenuItemProperty);
+    if (!key.isValid()) return nullptr;
+    for (QObject* shownIn : item->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(shownIn)) return new MenuItemAccessible(menu, item, key.toString());
+    }
+    return nullptr;
+}
+
+// Marks the menu item for the program's interface, with the key that runs
+// it, and drops an interface Qt may already have made for it.
+void UseMenuItemInterface(QAction* item, const char* runs) {
+    const QString key = runs != nullptr ? QString::fromUtf8(runs) : QString();
+    if (item->property(kMenuItemProperty) == QVariant(key)) return;
+    item->setProperty(kMenuItemProperty, key);
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
+
 void Send(QAccessibleEvent& event) {
     if (const AccessibleEventObserver& observer = Observer()) observer(event);
     QAccessible::updateAccessibility(&event);
@@ -126,6 +228,10 @@ void ApplyAccessibility(QWidget& window) {
         // The rows of this window: its own row names it.
         const study::design::Control& windowRow = study::design::ControlsOf(row.window).front();
         if (window.objectName() != QLatin1String(windowRow.name)) continue;
+        if (row.kind == study::design::Kind::MenuItem) {
+            if (auto* item = window.findChild<QAction*>(QLatin1String(row.name))) UseMenuItemInterface(item, row.runs);
+            continue;
+        }
         if (row.description == nullptr) continue;
         QWidget* w = Control(window, row.name);
         if (w == nullptr) continue;

@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QStringList>
 #include <QStringTokenizer>
 #include <QStringView>
@@ -208,15 +209,42 @@ QString ShownText(BrokenText broken, const QFontMetrics& metrics, int width) {
     return broken.lines.join(QLatin1Char('\n'));
 }
 
-// Puts into the box as much of `text` as its owner's screen has room for.
+// A box's text as the lines that give way when it does not fit the screen
+// and the lines before and after them, which never do. The line breaks that
+// part them off belong to neither.
+struct TextParts {
+    std::optional<QString> before;
+    QString cuttable;
+    std::optional<QString> after;
+};
+
+TextParts PartsOf(const MessageBoxRequest& r) {
+    const qsizetype size = r.text.size();
+    const qsizetype from = std::clamp<qsizetype>(r.cutFrom, 0, size);
+    const qsizetype to = r.cutLength < 0 ? size : std::min(size, from + r.cutLength);
+    TextParts parts{std::nullopt, r.text.mid(from, to - from), std::nullopt};
+    if (from > 0) {
+        parts.before = r.text.left(from);
+        if (parts.before->endsWith(QLatin1Char('\n'))) parts.before->chop(1);
+    }
+    if (to < size) {
+        parts.after = r.text.mid(to);
+        if (parts.after->startsWith(QLatin1Char('\n'))) parts.after->remove(0, 1);
+    }
+    return parts;
+}
+
+// Puts into the box as much of the request's text as its owner's screen has
+// room for, cutting only the lines the request lets go.
 // The text is broken here within the width past which Qt would break it
 // again, so that the height worked out here is the height the box takes.
-void FitTextToScreen(QMessageBox& box, const QString& text, const QWidget* owner) {
+void FitTextToScreen(QMessageBox& box, const MessageBoxRequest& request) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    const BoxRoom room = RoomFor(box, owner);
+    const BoxRoom room = RoomFor(box, request.owner);
     if (label == nullptr || box.layout() == nullptr || room.size.isEmpty()) return;
     box.ensurePolished();
     const QFontMetrics metrics = label->fontMetrics();
+    const QFont font = label->font();
 
     // What the box takes besides its text (margins, icon, buttons), seen
     // round a text larger than all of them.
@@ -231,17 +259,49 @@ void FitTextToScreen(QMessageBox& box, const QString& text, const QWidget* owner
                                    metrics.averageCharWidth(),
                                8 * metrics.averageCharWidth());
     const int height = room.size.height() - besides.height();
-    BrokenText broken = BreakLines(text, label->font(), width,
-                                   std::max(1, height / std::max(metrics.lineSpacing(), 1)));
-    box.setText(ShownText(broken, metrics, width));
-    while (broken.lines.size() > 1 && label->minimumSizeHint().height() > height) {
-        broken.lines.removeLast();
-        broken.cut = true;
-        box.setText(ShownText(broken, metrics, width));
+    const qsizetype most = std::max(1, height / std::max(metrics.lineSpacing(), 1));
+
+    const TextParts parts = PartsOf(request);
+    const auto whole = [&](const std::optional<QString>& part) {
+        return part ? BreakLines(*part, font, width, most).lines : QStringList();
+    };
+    const QStringList before = whole(parts.before);
+    const QStringList after = whole(parts.after);
+    BrokenText cuttable = BreakLines(parts.cuttable, font, width,
+                                     std::max<qsizetype>(1, most - before.size() - after.size()));
+    const auto shown = [&] {
+        QStringList lines = before;
+        lines.append(ShownText(cuttable, metrics, width));
+        lines.append(after);
+        return lines.join(QLatin1Char('\n'));
+    };
+    box.setText(shown());
+    while (cuttable.lines.size() > 1 && label->minimumSizeHint().height() > height) {
+        cuttable.lines.removeLast();
+        cuttable.cut = true;
+        box.setText(shown());
     }
 }
 
 // ---------------------------------------------------------- file dialog ---
+
+// Qt's file dialog keeps its history, its last folder and its views in the
+// user's settings file of Qt's own (~/.config/QtProject.conf): read when a
+// dialog is made, written when it goes. The program keeps nothing between
+// runs, so the settings files of this process are ones that can be neither
+// read nor written ("/dev/null/QtProject.conf"); the dialogs, kept for the
+// whole run, remember within it.
+void KeepNoDialogSettings() {
+    static const bool kept = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+            }
+        }
+        return true;
+    }();
+    (void)kept;
+}
 
 const QStringList& FileFilters() {
     static const QStringList filters{QStringLiteral(u"ﾃﾞｰﾀ(*.dat)"),
@@ -312,7 +372,7 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeBox(const MessageBoxRequest& r)
     box->setStandardButtons(r.buttons);
     if (r.defaultButton != QMessageBox::NoButton) box->setDefaultButton(r.defaultButton);
     // Only the box shows less: the answer is to the whole text.
-    FitTextToScreen(*box, r.text, r.owner);
+    FitTextToScreen(*box, r);
     return box;
 }
 
@@ -348,10 +408,17 @@ study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string
 study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::string& characters,
                                           const std::string& caption) {
     QString body = BoxText(text);
-    body.replace(QLatin1String("%s"),
-                 QString::fromStdString(study::NameCharacters(characters, /*withCharacters=*/true)));
-    const MessageBoxRequest r{QMessageBox::Warning, BoxText(caption), body,
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No, owner_.data()};
+    const QString named =
+        QString::fromStdString(study::NameCharacters(characters, /*withCharacters=*/true));
+    // Only the list gives way on a small screen; the question stays whole.
+    const qsizetype at = body.indexOf(QLatin1String("%s"));
+    if (at >= 0) body.replace(at, 2, named);
+    MessageBoxRequest r{QMessageBox::Warning, BoxText(caption), body,
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, owner_.data()};
+    if (at >= 0) {
+        r.cutFrom = at;
+        r.cutLength = named.size();
+    }
     return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
 }
 
@@ -391,6 +458,7 @@ void QtFileDialog::SetOwner(QWidget* owner) {
 QFileDialog& QtFileDialog::Dialog() {
     if (!dialog_) {
         const bool open = kind_ == FileDialogKind::Open;
+        KeepNoDialogSettings();
         auto* d = new BytePathFileDialog(owner_.data());
         d->setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
         d->setOption(QFileDialog::DontUseNativeDialog);

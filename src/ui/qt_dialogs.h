@@ -33,6 +33,11 @@ struct MessageBoxRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QWidget* owner = nullptr;
+    // The lines of `text` that give way when the whole text is taller than
+    // the screen: `cutLength` characters from `cutFrom` (-1: to the end).
+    // The lines before and after them are always shown whole.
+    qsizetype cutFrom = 0;
+    qsizetype cutLength = -1;
 };
 
 // Confirmations (Yes / No / Cancel), the Retry / Cancel box of Load and the

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -135,6 +136,54 @@ TEST(Accessibility, TheMainWindowsControlsHaveTheirRolesNamesAndDescriptions) {
     EXPECT_EQ(combo->accessibleName(), QStringLiteral("タイマー秒数"));
     EXPECT_EQ(Text(combo->lineEdit(), QAccessible::Name), QStringLiteral("タイマー秒数"));
     EXPECT_TRUE(HasJapanese(Text(combo->lineEdit(), QAccessible::Description)));
+}
+
+// The menu items as a screen reader finds them under the menu bar: named
+// by their texts (without the "&" of a mnemonic and without the key shown
+// after a tab), with the key that runs them as their key binding; 表示切替
+// shows Ctrl+A, which runs Add, and has none.
+TEST(Accessibility, MenuItemsAreNamedByTheirTextsAndBoundToTheKeysThatRunThem) {
+    struct Item {
+        const char* name;
+        const char* key;
+    };
+    const Item expected[] = {
+        {"Load", "Ctrl+L"},       {"Save", "Ctrl+S"},        {"終了", "Ctrl+X"},
+        {"Edit", "Ctrl+E"},       {"Add", "Ctrl+A"},         {"Change", "Ctrl+C"},
+        {"戻る", "Ctrl+R"},       {"進む", "Ctrl+D"},        {"表示切替", ""},
+        {"英和／和英切替え", "Ctrl+W"}, {"問題の最初へ", "Ctrl+G"}, {"タイマー始動", ""},
+        {"タイマー解除", ""},     {"ランダム表示", ""},      {"ボックス １", ""},
+        {"ボックス ２", ""},      {"ボックス ３", ""},       {"バージョン情報", ""},
+    };
+    ScratchFolder folder;
+    Script script;
+    Started s(folder.Path());
+    QAccessibleInterface* bar = Accessible(s.Window().MainMenu1());
+    ASSERT_NE(bar, nullptr);
+    std::vector<QAccessibleInterface*> items;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* title = bar->child(i);
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->childCount(), 1) << title->text(QAccessible::Name).toStdString();
+        QAccessibleInterface* menu = title->child(0);
+        for (int j = 0; j < menu->childCount(); ++j) {
+            QAccessibleInterface* item = menu->child(j);
+            ASSERT_NE(item, nullptr);
+            if (item->role() == QAccessible::MenuItem) items.push_back(item);
+        }
+    }
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        QAccessibleInterface* item = items[i];
+        EXPECT_EQ(item->text(QAccessible::Name).toStdString(), expected[i].name);
+        EXPECT_EQ(item->parent()->object(), item->object()->parent());
+        QAccessibleActionInterface* action = item->actionInterface();
+        ASSERT_NE(action, nullptr);
+        ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        const QStringList keys = action->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(keys.join(QLatin1Char(';')).toStdString(), expected[i].key);
+    }
 }
 
 TEST(Accessibility, TheAboutBoxsControlsHaveTheirRolesNamesAndDescriptions) {

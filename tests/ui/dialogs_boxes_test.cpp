@@ -1,6 +1,8 @@
 // The message boxes: what each shows (text, caption, icon, buttons, owner),
 // how its buttons map to answers, and the real box with Qt's Japanese texts.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,13 +14,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dialogs_support.h"
 #include "keys_support.h"
+#include "study/texts.h"
 #include "support/sjis.h"
 #include "ui/qt_dialogs.h"
+#include "ui/main_window.h"
 #include "ui/text_bridge.h"
 
 namespace keys_test {
@@ -225,6 +230,128 @@ TEST(MessageBoxes, ABoxNeverOutgrowsTheScreenAndShowsWhatFitsOfItsText) {
             return t.toStdString();
         };
         EXPECT_EQ(letters(c.text).rfind(letters(shown), 0), 0u) << "not the text's beginning";
+    }
+}
+
+// The warning about characters code page 932 cannot hold, as its box shows
+// it: the line that says what becomes of them, their list, and the question
+// after an empty line.
+const QString kLossIntro =
+    QStringLiteral(u"次の文字はこの問題ファイル (Shift-JIS) に保存できないため、「?」になります:");
+const QString kLossAsk = QStringLiteral(u"このまま続けますか? (「いいえ」で入力に戻ります)");
+
+// `count` characters from `first` on, each once.
+QString CharacterRun(char32_t first, int count) {
+    QString s;
+    for (int i = 0; i < count; ++i) s += QString::fromUcs4(std::u32string(1, first + i).data(), 1);
+    return s;
+}
+
+// A text without its white space, where lines may have been broken.
+QString Letters(QString t) {
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    return t;
+}
+
+// What a warning box showed, checked against the characters it was to name:
+// the line before the list and the question after it whole, the list
+// between them whole or, when `cut`, its beginning ending in "…"; the box on
+// the screen with its buttons.
+void ExpectLossWarning(QMessageBox* box, const QString& characters, bool cut) {
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box->frameGeometry()))
+        << "box " << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+    for (QAbstractButton* b : box->buttons()) {
+        EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+            << b->text().toStdString() << " is off the screen";
+    }
+    EXPECT_EQ(box->windowTitle(), QStringLiteral(u"保存できない文字"));
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    // The question comes after an empty line.
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\n") + kLossAsk))
+        << "the question was cut: " << box->text().right(60).toStdString();
+    const QString shown = Letters(box->text());
+    const QString intro = Letters(kLossIntro);
+    const QString ask = Letters(kLossAsk);
+    ASSERT_TRUE(shown.startsWith(intro)) << shown.left(60).toStdString();
+    ASSERT_TRUE(shown.endsWith(ask)) << shown.right(60).toStdString();
+    QString list = shown.mid(intro.size(), shown.size() - intro.size() - ask.size());
+    EXPECT_EQ(list.endsWith(QChar(0x2026)), cut) << list.right(20).toStdString();
+    list.remove(QChar(0x2026));
+    // Each character is followed by its code point, "(U+AC00)".
+    list.remove(QRegularExpression(QStringLiteral("\\(U\\+[0-9A-F]+\\)?")));
+    if (cut) {
+        EXPECT_TRUE(characters.startsWith(list)) << "not the list's beginning";
+        EXPECT_LT(list.size(), characters.size());
+    } else {
+        EXPECT_EQ(list.toStdString(), characters.toStdString());
+    }
+}
+
+// A few characters are all named; a thousand, more than the screen holds,
+// are cut, but never the question that Yes and No answer.
+TEST(MessageBoxes, TheLossWarningCutsItsListAndKeepsItsQuestion) {
+    struct Case {
+        const char* what;
+        QString characters;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"three letters", CharacterRun(U'\u0100', 3), false},
+        {"a thousand Hangul syllables", CharacterRun(U'\uAC00', 1000), true},
+        {"a thousand characters beyond the basic plane", CharacterRun(U'\U00020000', 1000), true},
+    };
+    OwnerWindow owner;
+    QtMessageBoxes boxes;
+    boxes.SetOwner(&owner.Window());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool inspected = false;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            inspected = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            ExpectLossWarning(box, c.characters, c.cut);
+            Click(box, QMessageBox::Yes);
+        });
+        EXPECT_EQ(boxes.ConfirmLoss(std::string(study::text::kLossQuestion),
+                                    c.characters.toStdString(), std::string(study::text::kLossCaption)),
+                  study::Answer::Yes);
+        EXPECT_TRUE(inspected);
+    }
+}
+
+// The same warning in the program's window, before Add (Ctrl+A) and before
+// Change (Ctrl+C), with a thousand typed characters the deck cannot hold.
+TEST(MessageBoxes, TheWarningOfAddAndChangeKeepsItsQuestion) {
+    ScratchFolder folder;
+    Started started(folder.Path());
+    {
+        Script script;
+        script.paths.push_back(SampleDeck(folder));
+        qobject_cast<QAbstractButton*>(started.Control("Yomikomi"))->click();
+    }
+    const QString typed = CharacterRun(U'\uAC00', 1000);
+    for (const Qt::Key command : {Qt::Key_A, Qt::Key_C}) {
+        SCOPED_TRACE(command == Qt::Key_A ? "Add" : "Change");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&started.Window()));
+        Type(Qt::Key_E, Qt::ControlModifier);
+        QWidget* memo = started.Control("Memo1");
+        ASSERT_EQ(QApplication::focusWidget(), memo);
+        // As an input method commits them.
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(memo, &commit);
+        bool inspected = false;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            inspected = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            ExpectLossWarning(box, typed, /*cut=*/true);
+            Click(box, QMessageBox::No);
+        });
+        Type(command, Qt::ControlModifier);
+        EXPECT_TRUE(inspected);
+        // No goes back to the typing.
+        EXPECT_EQ(started.TextOf("Memo1").toStdString(), typed.toStdString());
     }
 }
 

@@ -14,8 +14,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,62 @@ TEST(FileDialogs, OpenStartsInTheFilesFolderWithItsNameAndReturnsTheFullPath) {
     EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).canonicalFilePath(),
               QFileInfo(QString::fromStdString(deck)).canonicalFilePath());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(*chosen)).isAbsolute());
+}
+
+std::optional<QByteArray> Environment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qgetenv(name);
+}
+
+void SetEnvironment(const char* name, const std::optional<QByteArray>& value) {
+    if (value) {
+        qputenv(name, *value);
+    } else {
+        qunsetenv(name);
+    }
+}
+
+// The program keeps nothing between runs: with a home of the test's own,
+// the dialogs used and gone leave nothing in its configuration folder, while
+// within the run a dialog given no name still starts where it was last.
+TEST(FileDialogs, TheyRememberWithinTheRunAndWriteNoSettings) {
+    ScratchFolder home;
+    const std::filesystem::path config = home.Path() / ".config";
+    std::filesystem::create_directory(config);
+    const std::optional<QByteArray> oldHome = Environment("HOME");
+    const std::optional<QByteArray> oldConfig = Environment("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+
+    ScratchFolder folder;
+    const std::string deck = SampleDeck(folder);
+    for (const FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
+        QWidget owner;
+        QtFileDialog dialog(kind);
+        dialog.SetOwner(&owner);
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            NameBox(d)->setText(QStringLiteral("new.dat"));
+            Accept(d);
+        });
+        const std::optional<std::string> chosen = dialog.Execute(folder.File("x.dat"));
+        ASSERT_TRUE(chosen.has_value());
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
+                      Canonical(folder.Path()));
+            d->reject();
+        });
+        EXPECT_FALSE(dialog.Execute("").has_value());
+    }
+    QApplication::processEvents();
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path())) {
+        if (!entry.is_directory()) written.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(written.empty()) << "written: " << ::testing::PrintToString(written);
+    SetEnvironment("HOME", oldHome);
+    SetEnvironment("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(FileDialogs, OpenAcceptsTheNameOfAMissingFileWithTheDefaultSuffix) {

@@ -22,6 +22,7 @@ source "$XD_HERE/random_run.sh"
 source "$XD_HERE/startup_scenarios.sh"
 source "$XD_HERE/ime.sh"
 source "$XD_HERE/byte_paths.sh"
+source "$XD_HERE/dialogs.sh"
 
 case $WM in
     openbox | bare | sway) ;;
