@@ -137,3 +137,61 @@ ITEMS
     log "$(wc -l <"$OUT/items") menu items read out by their texts and the keys that run them"
     quit_program
 }
+
+# What a dialog asks of the window manager for its title bar: the Motif
+# hints' functions and decorations offer neither minimise nor maximise (nor
+# "all"), and a window manager that lists its allowed actions lists no
+# maximise and no resize. Openbox keeps minimise in that list whatever a
+# window asks (it lets no hint take a button away; only a menu's or a
+# toolbar's type would, which a dialog is not), so minimise is logged, not
+# failed.
+MWM_FUNC_ALL=1 MWM_FUNC_MINIMIZE=8 MWM_FUNC_MAXIMIZE=16
+MWM_DECOR_ALL=1 MWM_DECOR_MINIMIZE=32 MWM_DECOR_MAXIMIZE=64
+
+expect_close_button_only() {
+    local w=$1 what=$2 hints flags functions decorations actions
+    hints=$(xprop -id "$w" _MOTIF_WM_HINTS 2>/dev/null)
+    [[ $hints =~ =\ ([0-9a-fx]+),\ ([0-9a-fx]+),\ ([0-9a-fx]+) ]] ||
+        fail "$what asks nothing of the title bar (no _MOTIF_WM_HINTS): $hints"
+    flags=$((BASH_REMATCH[1])) functions=$((BASH_REMATCH[2])) decorations=$((BASH_REMATCH[3]))
+    log "$what: Motif hints flags=$flags functions=$functions decorations=$decorations"
+    ((flags & 1)) || fail "$what leaves the window manager every function: $hints"
+    ((functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE))) &&
+        fail "$what asks for minimise or maximise: $hints"
+    if ((flags & 2)); then
+        ((decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE))) &&
+            fail "$what asks for a minimise or maximise button: $hints"
+    fi
+    [[ $WM == openbox ]] || return 0
+    actions=$(xprop -id "$w" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+    log "$what: $actions"
+    [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "$what cannot be closed: $actions"
+    [[ $actions == *MAXIMIZE* || $actions == *_NET_WM_ACTION_RESIZE* ]] &&
+        fail "$what may be maximised or resized: $actions"
+    [[ $actions == *MINIMIZE* ]] && log "$what: openbox keeps its minimise action"
+    return 0
+}
+
+scenario_title_bars() {
+    xd_start
+    keys_to "$MAIN"
+    press ctrl+e a ctrl+a
+    local box about
+    wait_window box
+    expect_name "$box" '追 加'
+    expect_close_button_only "$box" "the question box"
+    press Escape
+    wait_gone "$box"
+
+    # お知らせ is the last menu: Left from the first one's, then its one item.
+    keys_to "$MAIN"
+    press alt+f Left Return
+    wait_window about
+    expect_name "$about" 'ﾊﾞｰｼﾞｮﾝ情報'
+    screenshot about-box
+    expect_close_button_only "$about" "the About box"
+    # Ctrl+X reaches the main window's menu from the About box too.
+    XD_EXPECT_EXIT=1
+    press ctrl+x
+    wait_until "end of the program after Ctrl+X" program_gone
+}
