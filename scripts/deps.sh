@@ -11,7 +11,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth desktop-file-utils appstream
-             xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind)
+             xdotool xclip openbox x11-utils x11-xserver-utils imagemagick valgrind
+             acl attr)
 fi
 
 missing=()

@@ -4,15 +4,19 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "deck/errors.h"
 
@@ -125,6 +129,47 @@ void WriteAll(int fd, const char* data, std::size_t n) {
     }
 }
 
+// The names of a file's extended attributes, as `list` (listxattr or
+// flistxattr) gives them; none where the file system keeps none; nothing
+// when they cannot be read.
+template <class List>
+std::optional<std::vector<std::string>> AttributeNames(List list) {
+    for (;;) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return std::vector<std::string>{};
+            return std::nullopt;
+        }
+        std::string buf(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = list(buf.data(), buf.size());
+        if (got < 0 && errno == ERANGE) continue;  // more names meanwhile
+        if (got < 0) return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = buf.find('\0', at);
+            if (end == std::string::npos) break;
+            if (end > at) names.push_back(buf.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+}
+
+// An extended attribute's value, as `get` (getxattr or fgetxattr) gives it.
+template <class Get>
+std::optional<std::string> AttributeValue(Get get) {
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = get(value.data(), value.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return std::nullopt;
+        value.resize(static_cast<std::size_t>(got));
+        return value;
+    }
+}
+
 // Whether the process may make a file `size` bytes long: fallocate does not
 // look at RLIMIT_FSIZE when it keeps the length, the writes after it would.
 bool WithinFileSizeLimit(std::uint64_t size) {
@@ -168,8 +213,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, std::optional<std::u
     }
 
     // A new file gets 0666 less the umask (applied by open); a replaced one
-    // gets the old file's bits, which the umask can only narrow until the
-    // fchmod below restores them exactly.
+    // gets the old file's bits, which the umask can only narrow until
+    // TakeAttributes restores them exactly.
     const mode_t mode = exists ? (target.st_mode & 0777) : 0666;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
     int error = 0;
@@ -189,7 +234,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, std::optional<std::u
         }
         throw EFCreateError(path_);
     }
-    if (exists && !TakeOwnerAndMode(target)) {
+    if (exists && !TakeAttributes(target)) {
         Discard();
         OpenInPlace();
     }
@@ -197,17 +242,43 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, std::optional<std::u
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
-// Gives the temporary the target's owner, group and permission bits. False
-// when the owner or group cannot be given: only root may give a file away,
-// and a user only to a group of their own.
-bool AtomicFileWriter::TakeOwnerAndMode(const struct stat& target) {
+// Gives the temporary all that the target has beside its bytes: owner and
+// group, extended attributes (access control lists among them) and every
+// mode bit. False when any of it cannot be given: only root may give a file
+// away, and a user only to a group of their own; some attributes only a
+// privileged process may set (security.*), and a set-group-ID bit stays
+// only for a member of the group.
+bool AtomicFileWriter::TakeAttributes(const struct stat& target) {
     struct stat mine {};
     if (::fstat(fd_, &mine) != 0) return false;
+    // fchown clears the set-user-ID and set-group-ID bits: before fchmod.
     if ((mine.st_uid != target.st_uid || mine.st_gid != target.st_gid) &&
         ::fchown(fd_, target.st_uid, target.st_gid) != 0)
         return false;
-    [[maybe_unused]] int ignored = ::fchmod(fd_, target.st_mode & 0777);
-    return true;
+
+    const char* const from = realPath_.c_str();
+    const auto theirs = AttributeNames([&](char* b, std::size_t n) { return ::listxattr(from, b, n); });
+    const auto ours = AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd_, b, n); });
+    if (!theirs || !ours) return false;
+    for (const std::string& name : *theirs) {
+        const auto value =
+            AttributeValue([&](void* b, std::size_t n) { return ::getxattr(from, name.c_str(), b, n); });
+        if (!value) return false;
+        const auto have =
+            AttributeValue([&](void* b, std::size_t n) { return ::fgetxattr(fd_, name.c_str(), b, n); });
+        if (have == value) continue;  // such as a label the system gave both
+        if (::fsetxattr(fd_, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    // What the new file took from the folder (a default access control
+    // list) and the target has not.
+    for (const std::string& name : *ours) {
+        if (std::find(theirs->begin(), theirs->end(), name) != theirs->end()) continue;
+        if (::fremovexattr(fd_, name.c_str()) != 0) return false;
+    }
+
+    // After the access control list, whose mask is the group's bits.
+    const mode_t bits = target.st_mode & 07777;
+    return ::fchmod(fd_, bits) == 0 && ::fstat(fd_, &mine) == 0 && (mine.st_mode & 07777) == bits;
 }
 
 // The in-place way keeps the file itself, and so all that a replacement

@@ -20,8 +20,10 @@ namespace deck {
 // target, which Commit flushes and renames over the target. Destroying the
 // writer without a successful Commit removes the temporary; the target then
 // keeps all its old bytes whatever failed (a full disk, a crash, a power
-// cut). The new file gets the target's permission bits, owner and group; a
-// new file gets 0666 less the umask.
+// cut). The new file gets the target's owner and group, extended attributes
+// (its access control list among them) and all its mode bits; where any of
+// that cannot be given to it, the file is rewritten in place instead. A new
+// file gets 0666 less the umask.
 //
 // Rewriting in place, for an existing target that the process may write
 // where a replacement would not do:
@@ -81,7 +83,7 @@ public:
     const std::string& TargetPath() const { return realPath_; }
 
 private:
-    bool TakeOwnerAndMode(const struct stat& target);
+    bool TakeAttributes(const struct stat& target);
     void OpenInPlace();
     void Reserve(std::uint64_t size);
     void Overwrite(const char* data, std::size_t n);
