@@ -54,6 +54,25 @@ Outcome Catch(const std::function<void()>& fn);
 // root (root ignores permission bits), or directly otherwise.
 Outcome RunUnprivileged(const std::function<void()>& fn);
 
+// Makes the calling process "nobody", in the group "nogroup" alone.
+void DropPrivileges();
+
+// A state folder of nobody's own, for a save run as nobody (when the tests
+// run as root; nothing otherwise), removed at the end.
+class UnprivilegedStateFolder {
+public:
+    UnprivilegedStateFolder();
+    ~UnprivilegedStateFolder();
+    UnprivilegedStateFolder(const UnprivilegedStateFolder&) = delete;
+    UnprivilegedStateFolder& operator=(const UnprivilegedStateFolder&) = delete;
+    // Makes it the calling process's state folder.
+    void Use() const;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Runs `fn` in a child process (for process-wide limits such as
 // RLIMIT_FSIZE) after `setup` has run there.
 Outcome RunInChild(const std::function<void()>& setup, const std::function<void()>& fn);

@@ -23,7 +23,9 @@ namespace deck {
 // cut). The new file gets the target's owner and group, extended attributes
 // (its access control list among them) and all its mode bits; where any of
 // that cannot be given to it, the file is rewritten in place instead. A new
-// file gets 0666 less the umask.
+// file gets 0666 less the umask. While the temporary is being written it
+// holds an flock, so that a later save of the same file removes only the
+// temporaries of processes that died while saving.
 //
 // Rewriting in place, for an existing target that the process may write
 // where a replacement would not do:
@@ -83,6 +85,7 @@ public:
     const std::string& TargetPath() const { return realPath_; }
 
 private:
+    bool LockTemporary();
     bool TakeAttributes(const struct stat& target);
     void OpenInPlace();
     void Reserve(std::uint64_t size);
