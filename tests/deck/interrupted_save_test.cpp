@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "deck/detail/file_ops.h"
+#include "deck/save_recovery.h"
 #include "deck/state_folder.h"
 #include "deck/string_list.h"
 #include "files.h"
@@ -70,6 +71,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"Replaced", Way::kReplace, 3000, 8000},
+    {"SecondLinkGrowing", Way::kSecondLink, 3000, 8000},
+    {"SecondLinkShrinking", Way::kSecondLink, 8000, 3000},
+    {"ClosedFolderGrowing", Way::kClosedFolder, 3000, 8000},
+    {"ClosedFolderShrinking", Way::kClosedFolder, 8000, 3000},
 };
 
 // What happens at the chosen operation.
@@ -122,6 +127,7 @@ protected:
         names_ = {"deck.dat"};
         if (c.way == Way::kSecondLink) names_.push_back("other.dat");
         unprivileged_ = c.way == Way::kClosedFolder && ::geteuid() == 0;
+        saving_ = (unprivileged_ ? state_->Path() + "/karteva" : deck::StateFolderPath()) + "/saving";
     }
 
     void TearDown() override { ::chmod(folder_.c_str(), 0755); }
@@ -175,6 +181,15 @@ protected:
         });
     }
 
+    // What the next start says.
+    int Recover() {
+        return InChild([] { return static_cast<int>(deck::RecoverInterruptedSaves().size()); });
+    }
+
+    std::vector<std::string> Journals() const {
+        return fs::exists(saving_) ? deck_test::EntriesOf(saving_) : std::vector<std::string>{};
+    }
+
     // Which of the two the deck holds, for a short message.
     std::string Holds() const {
         const std::string now = ReadBytes(deck_);
@@ -191,7 +206,18 @@ protected:
     // After a save that was cut off: the deck whole, what the next start
     // does, and what the next save leaves in the folder.
     void Judge(const std::string& afterSave) {
-        EXPECT_TRUE(OldOrNew()) << Holds();
+        const std::string before = ReadBytes(deck_);
+        if (Journals().empty()) {
+            EXPECT_TRUE(OldOrNew()) << Holds() << ", with nothing to put it back";
+        } else {
+            const int told = Recover();
+            EXPECT_TRUE(OldOrNew()) << "the next start left it " << Holds();
+            EXPECT_EQ(Journals(), std::vector<std::string>{}) << "the next start left a journal";
+            if (ReadBytes(deck_) != before) {
+                EXPECT_EQ(Holds(), "old");
+                EXPECT_EQ(told, 1) << "the deck was put back without a word";
+            }
+        }
         if (!afterSave.empty()) {
             EXPECT_EQ(Holds(), afterSave);
         }
@@ -202,10 +228,11 @@ protected:
             EXPECT_EQ(a.st_ino, b.st_ino) << "the second link was cut off";
         }
         // The next save, unless nothing is left for it to clear.
-        if (deck_test::EntriesOf(folder_) == names_) return;
+        if (deck_test::EntriesOf(folder_) == names_ && Journals().empty()) return;
         EXPECT_EQ(Save(nullptr), static_cast<int>(Outcome::kDone));
         EXPECT_EQ(Holds(), "new");
         EXPECT_EQ(deck_test::EntriesOf(folder_), names_) << "left in the deck's folder";
+        EXPECT_EQ(Journals(), std::vector<std::string>{});
     }
 
     // The number of file operations of one save.
@@ -227,6 +254,7 @@ protected:
     TStringList newDeck_;
     std::optional<deck_test::UnprivilegedStateFolder> state_;
     bool unprivileged_ = false;
+    std::string saving_;
 };
 
 TEST_P(InterruptedSave, ACrashAtAnyOperationLosesNothing) {

@@ -328,13 +328,15 @@ bool AtomicFileWriter::TakeAttributes(const struct stat& target) {
 }
 
 // The in-place way keeps the file itself, and so all that a replacement
-// would lose; what it gives up is the all-or-nothing: from the first write
-// on, a crash or a failing disk leaves new bytes followed by old ones.
+// would lose. Before the first old byte goes, the old bytes are kept whole
+// in a journal (SaveJournal); a failure puts them back, and a crash leaves
+// them for the next start.
 void AtomicFileWriter::OpenInPlace() {
     // No O_TRUNC: the old bytes stay until the room for the new ones is
-    // reserved. O_NONBLOCK: a pipe put in the file's place meanwhile must not
-    // make the open wait; it is refused below.
-    fd_ = detail::Open(realPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0);
+    // reserved and they are kept. O_NONBLOCK: a pipe put in the file's place
+    // meanwhile must not make the open wait; it is refused below. Read too:
+    // the journal reads the old bytes through it.
+    fd_ = detail::Open(realPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd_ < 0) throw EFCreateError(path_);
     inPlace_ = true;
     struct stat st {};
@@ -353,6 +355,21 @@ void AtomicFileWriter::OpenInPlace() {
         Discard();  // the destructor does not run for a throwing constructor
         throw;
     }
+}
+
+// Keeps the old bytes in the journal, once, before the file is first changed.
+void AtomicFileWriter::KeepOldBytes() {
+    if (journal_.Kept()) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw EWriteError();
+    std::string where = realPath_;
+    if (where.front() != '/') {
+        // The next start may run elsewhere.
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) throw EFCreateError(path_);
+        where = JoinPath(cwd, where);
+    }
+    journal_.Keep(where, fd_, st);
 }
 
 // Makes sure the disk has room for `size` bytes before the first old byte is
@@ -402,6 +419,7 @@ void AtomicFileWriter::Write(const char* data, std::size_t n) {
 
 void AtomicFileWriter::Overwrite(const char* data, std::size_t n) {
     if (n == 0) return;
+    KeepOldBytes();
     overwritten_ = true;
     WriteAll(fd_, data, n);
 }
@@ -422,7 +440,11 @@ void AtomicFileWriter::CommitInPlace() {
         Overwrite(pending_.data(), pending_.size());
         std::string().swap(pending_);
     }
+    if (written_ != oldSize_) KeepOldBytes();  // cutting changes the file too
     if (detail::Truncate(fd_, static_cast<off_t>(written_)) != 0 || detail::Sync(fd_) != 0) throw EWriteError();
+    // The new bytes are on the disk; without the journal the save is
+    // through. When it cannot go, the old bytes are put back (Discard).
+    if (!journal_.Remove()) throw EWriteError();
     committed_ = true;
     // Nothing is left that a failing close could lose.
     detail::Close(fd_);
@@ -449,6 +471,16 @@ void AtomicFileWriter::CommitReplacement() {
 
 void AtomicFileWriter::Discard() noexcept {
     if (fd_ >= 0) {
+        if (inPlace_ && !committed_ && journal_.Kept()) {
+            // Back to the old bytes; where that fails, the journal stays for
+            // the next start.
+            if (journal_.PutBack(fd_)) {
+                overwritten_ = false;
+                journal_.Remove();
+            } else {
+                journal_.Leave();
+            }
+        }
         // Room reserved past the end and never written stays allocated to
         // the file until it is cut (also what a failed reservation took
         // before it failed): give it back, when no byte was written and the
@@ -467,6 +499,7 @@ void AtomicFileWriter::Discard() noexcept {
         detail::Unlink(tempPath_.c_str());
     }
     if (!committed_) tempPath_.clear();
+    journal_.Leave();
 }
 
 }  // namespace deck
