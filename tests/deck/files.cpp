@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "deck/errors.h"
+#include "support/sjis.h"
 
 namespace deck_test {
 
@@ -47,6 +48,19 @@ std::ostream& operator<<(std::ostream& os, const FileState& s) {
               << ", inode " << s.inode << ", " << s.links << " links, owner " << s.uid << ":" << s.gid
               << ", mode " << std::oct << s.mode << std::dec << ", size " << s.size << ", " << s.blocks
               << " blocks, mtime " << s.mtimeNs << " ns";
+}
+
+deck::TStringList NumberedDeck(const std::string& title, int cards) {
+    using testing_support::Sj;
+    deck::TStringList list;
+    list.Add(Sj(title));
+    list.Add(std::to_string(cards));
+    list.Add("12");
+    for (int i = 0; i < cards; ++i) {
+        list.Add(Sj("問題") + std::to_string(i) + " " + Sj(title));
+        list.Add(Sj("答え|ｶﾅ") + "\x81\x7f\xa0\xfd");
+    }
+    return list;
 }
 
 Outcome Catch(const std::function<void()>& fn) {

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "deck/string_list.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include <vector>
@@ -76,6 +77,12 @@ private:
 // Runs `fn` in a child process (for process-wide limits such as
 // RLIMIT_FSIZE) after `setup` has run there.
 Outcome RunInChild(const std::function<void()>& setup, const std::function<void()>& fn);
+
+// A deck of `cards` cards titled `title` (in UTF-8, saved in code page 932)
+// whose every card holds its number and the title, so that any two differ
+// all along, and bytes that are not valid in the code page. About 40 bytes
+// a card.
+deck::TStringList NumberedDeck(const std::string& title, int cards);
 
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;

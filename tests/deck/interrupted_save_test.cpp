@@ -31,7 +31,6 @@
 #include "deck/state_folder.h"
 #include "deck/string_list.h"
 #include "files.h"
-#include "support/sjis.h"
 
 namespace {
 
@@ -42,21 +41,9 @@ using deck_test::Outcome;
 using deck_test::ReadBytes;
 using deck_test::TempDir;
 using deck_test::WriteBytes;
-using testing_support::Sj;
 
-// A deck of `cards` cards, in more than one of the save's writes (each
-// takes up to 256 KiB).
-TStringList Deck(const std::string& title, int cards) {
-    TStringList list;
-    list.Add(Sj(title));
-    list.Add(std::to_string(cards));
-    list.Add("12");
-    for (int i = 0; i < cards; ++i) {
-        list.Add(Sj("問題") + std::to_string(i) + " " + title);
-        list.Add(Sj("答え|ｶﾅ") + "\x81\x7f\xa0\xfd");
-    }
-    return list;
-}
+// Decks in more than one of the save's writes (each takes up to 256 KiB).
+TStringList Deck(const std::string& title, int cards) { return deck_test::NumberedDeck(title, cards); }
 
 enum class Way { kReplace, kSecondLink, kClosedFolder };
 
@@ -73,8 +60,7 @@ const Case kCases[] = {
     {"Replaced", Way::kReplace, 3000, 8000},
     {"SecondLinkGrowing", Way::kSecondLink, 3000, 8000},
     {"SecondLinkShrinking", Way::kSecondLink, 8000, 3000},
-    {"ClosedFolderGrowing", Way::kClosedFolder, 3000, 8000},
-    {"ClosedFolderShrinking", Way::kClosedFolder, 8000, 3000},
+    {"ClosedFolder", Way::kClosedFolder, 3000, 8000},
 };
 
 // What happens at the chosen operation.

@@ -22,7 +22,6 @@
 #include "deck/state_folder.h"
 #include "deck/string_list.h"
 #include "files.h"
-#include "support/sjis.h"
 
 namespace {
 
@@ -32,15 +31,8 @@ using deck::detail::FileOp;
 using deck_test::ReadBytes;
 using deck_test::TempDir;
 using deck_test::WriteBytes;
-using testing_support::Sj;
 
-TStringList Deck(const std::string& title, int cards) {
-    TStringList list;
-    list.Add(Sj(title));
-    list.Add(std::to_string(cards));
-    for (int i = 0; i < cards; ++i) list.Add(Sj("問題|答え") + std::to_string(i));
-    return list;
-}
+TStringList Deck(const std::string& title, int cards) { return deck_test::NumberedDeck(title, cards); }
 
 // Ends the process as the save cuts the rewritten deck to its length.
 int CrashAtTruncate(FileOp op) {

@@ -46,38 +46,32 @@ bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-bool WriteWhole(int fd, const char* p, std::size_t n, Fnv1a& sum) {
-    sum.Add(p, n);
+// Runs `op` (a read or a write of up to n bytes at an offset) until all n
+// bytes are moved; false on an error or an early end.
+template <class Op, class Bytes>
+bool Whole(Op op, Bytes* p, std::size_t n, off_t at) {
     while (n > 0) {
-        const ssize_t done = Write(fd, p, n);
+        const ssize_t done = op(p, n, at);
         if (done <= 0) return false;
         p += done;
         n -= static_cast<std::size_t>(done);
+        at += done;
     }
     return true;
+}
+
+bool ReadWhole(int fd, char* p, std::size_t n, off_t at) {
+    return Whole([fd](char* b, std::size_t k, off_t o) { return Read(fd, b, k, o); }, p, n, at);
 }
 
 bool WriteAtWhole(int fd, const char* p, std::size_t n, off_t at) {
-    while (n > 0) {
-        const ssize_t done = WriteAt(fd, p, n, at);
-        if (done <= 0) return false;
-        p += done;
-        n -= static_cast<std::size_t>(done);
-        at += done;
-    }
-    return true;
+    return Whole([fd](const char* b, std::size_t k, off_t o) { return WriteAt(fd, b, k, o); }, p, n, at);
 }
 
-// Reads exactly n bytes at `at`; false on an error or an early end.
-bool ReadWhole(int fd, char* p, std::size_t n, off_t at) {
-    while (n > 0) {
-        const ssize_t done = Read(fd, p, n, at);
-        if (done <= 0) return false;
-        p += done;
-        n -= static_cast<std::size_t>(done);
-        at += done;
-    }
-    return true;
+// At the file offset, adding the bytes to the checksum.
+bool WriteWhole(int fd, const char* p, std::size_t n, Fnv1a& sum) {
+    sum.Add(p, n);
+    return Whole([fd](const char* b, std::size_t k, off_t) { return Write(fd, b, k); }, p, n, 0);
 }
 
 void SyncFolder(const std::string& folder) noexcept {
