@@ -16,6 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(sway wtype qt6-wayland jq dbus-daemon dbus-x11)
   packages+=(ibus ibus-mozc mozc-server mozc-data dbus)
   packages+=(dbus-bin at-spi2-core python3-pyatspi)
+  packages+=(acl attr)
 fi
 # Fuzzing builds with clang and its libFuzzer.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/error_box.h"
 #include "app/texts.h"
+#include "deck/save_recovery.h"
 #include "ui/about_box.h"
 #include "ui/accessibility.h"
 #include "ui/first_paint.h"
@@ -85,6 +86,8 @@ Program::~Program() {
 }
 
 void Program::Show() {
+    // Before any deck can be loaded: what a save cut off by a crash left.
+    for (const std::string& told : deck::RecoverInterruptedSaves()) messages_.ErrorBox(app::ErrorBoxText(told));
     if (QWidget* first = keys_->NextTabStop(nullptr, true)) {
         first->setFocus(Qt::ActiveWindowFocusReason);
     }

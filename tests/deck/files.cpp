@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "deck/errors.h"
+#include "support/sjis.h"
 
 namespace deck_test {
 
@@ -47,6 +48,19 @@ std::ostream& operator<<(std::ostream& os, const FileState& s) {
               << ", inode " << s.inode << ", " << s.links << " links, owner " << s.uid << ":" << s.gid
               << ", mode " << std::oct << s.mode << std::dec << ", size " << s.size << ", " << s.blocks
               << " blocks, mtime " << s.mtimeNs << " ns";
+}
+
+deck::TStringList NumberedDeck(const std::string& title, int cards) {
+    using testing_support::Sj;
+    deck::TStringList list;
+    list.Add(Sj(title));
+    list.Add(std::to_string(cards));
+    list.Add("12");
+    for (int i = 0; i < cards; ++i) {
+        list.Add(Sj("問題") + std::to_string(i) + " " + Sj(title));
+        list.Add(Sj("答え|ｶﾅ") + "\x81\x7f\xa0\xfd");
+    }
+    return list;
 }
 
 Outcome Catch(const std::function<void()>& fn) {
@@ -87,13 +101,38 @@ Outcome RunInChild(const std::function<void()>& setup, const std::function<void(
     return static_cast<Outcome>(WEXITSTATUS(status));
 }
 
+void DropPrivileges() {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0)
+        throw std::runtime_error("cannot drop privileges");
+}
+
+UnprivilegedStateFolder::UnprivilegedStateFolder() {
+    if (::geteuid() != 0) return;
+    std::string pattern = (fs::temp_directory_path() / "karteva-nobody-state-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr || ::chown(pattern.c_str(), kNobody, kNoGroup) != 0)
+        throw std::runtime_error("test could not make a state folder for nobody");
+    path_ = pattern;
+}
+
+UnprivilegedStateFolder::~UnprivilegedStateFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+void UnprivilegedStateFolder::Use() const {
+    if (!path_.empty() && ::setenv("XDG_STATE_HOME", path_.c_str(), 1) != 0)
+        throw std::runtime_error("cannot set XDG_STATE_HOME");
+}
+
 Outcome RunUnprivileged(const std::function<void()>& fn) {
     if (::geteuid() != 0) return Catch(fn);
+    // The user's own state folder, as every user has one.
+    const UnprivilegedStateFolder state;
     return RunInChild(
-        [] {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-                ::setresuid(kNobody, kNobody, kNobody) != 0)
-                throw std::runtime_error("cannot drop privileges");
+        [&] {
+            state.Use();
+            DropPrivileges();
         },
         fn);
 }

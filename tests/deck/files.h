@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "deck/string_list.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include <vector>
@@ -54,9 +55,34 @@ Outcome Catch(const std::function<void()>& fn);
 // root (root ignores permission bits), or directly otherwise.
 Outcome RunUnprivileged(const std::function<void()>& fn);
 
+// Makes the calling process "nobody", in the group "nogroup" alone.
+void DropPrivileges();
+
+// A state folder of nobody's own, for a save run as nobody (when the tests
+// run as root; nothing otherwise), removed at the end.
+class UnprivilegedStateFolder {
+public:
+    UnprivilegedStateFolder();
+    ~UnprivilegedStateFolder();
+    UnprivilegedStateFolder(const UnprivilegedStateFolder&) = delete;
+    UnprivilegedStateFolder& operator=(const UnprivilegedStateFolder&) = delete;
+    // Makes it the calling process's state folder.
+    void Use() const;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Runs `fn` in a child process (for process-wide limits such as
 // RLIMIT_FSIZE) after `setup` has run there.
 Outcome RunInChild(const std::function<void()>& setup, const std::function<void()>& fn);
+
+// A deck of `cards` cards titled `title` (in UTF-8, saved in code page 932)
+// whose every card holds its number and the title, so that any two differ
+// all along, and bytes that are not valid in the code page. About 40 bytes
+// a card.
+deck::TStringList NumberedDeck(const std::string& title, int cards);
 
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "deck/detail/save_journal.h"
+
 namespace deck {
 
 // Writes a file's new bytes in one of two ways, chosen by the constructor.
@@ -20,8 +22,12 @@ namespace deck {
 // target, which Commit flushes and renames over the target. Destroying the
 // writer without a successful Commit removes the temporary; the target then
 // keeps all its old bytes whatever failed (a full disk, a crash, a power
-// cut). The new file gets the target's permission bits, owner and group; a
-// new file gets 0666 less the umask.
+// cut). The new file gets the target's owner and group, extended attributes
+// (its access control list among them) and all its mode bits; where any of
+// that cannot be given to it, the file is rewritten in place instead. A new
+// file gets 0666 less the umask. While the temporary is being written it
+// holds an flock, so that a later save of the same file removes only the
+// temporaries of processes that died while saving.
 //
 // Rewriting in place, for an existing target that the process may write
 // where a replacement would not do:
@@ -35,13 +41,15 @@ namespace deck {
 // and links. The room for the new length is reserved on the disk before the
 // first old byte is overwritten, so a disk (or quota, or file-size limit)
 // that cannot take the new bytes gives EWriteError and leaves the file with
-// its old bytes and length. Then the new bytes are written from the start
-// over the old ones, and Commit cuts the file to the new length and flushes
-// it. What this way cannot promise: once the first byte is written, a crash,
-// a power cut or a failing disk leaves a mix, new bytes followed by the rest
-// of the old ones; and on a copy-on-write file system overwriting can still
-// need room the reservation did not cover. Where the file system cannot
-// reserve room at all, see FitsWithoutReserving.
+// its old bytes and length. Then the old bytes are kept whole and synced in
+// a journal in the state folder (detail/save_journal.h), the new bytes are
+// written from the start over the old ones, and Commit cuts the file to the
+// new length, flushes it and removes the journal. A failure on the way puts
+// the old bytes back before the error is raised; a crash or a power cut
+// leaves the journal, from which the next start puts them back
+// (RecoverInterruptedSaves). On a copy-on-write file system overwriting can
+// still need room the reservation did not cover. Where the file system
+// cannot reserve room at all, see FitsWithoutReserving.
 //
 // When the target is a symbolic link, the file it points to is saved and the
 // link stays.
@@ -56,7 +64,9 @@ public:
     // target not writable, a new file in a folder that is not writable.
     // Raises EWriteError when the in-place way cannot reserve the room
     // (EFCreateError when the file system refuses for another reason than a
-    // lack of room); the target is then unchanged.
+    // lack of room); the target is then unchanged. The in-place way also
+    // needs to read the target and to write its journal into the state
+    // folder (EFCreateError naming it when it cannot be made).
     explicit AtomicFileWriter(const std::string& path, std::optional<std::uint64_t> size = std::nullopt);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -70,8 +80,9 @@ public:
     // target's place. Raises EWriteError when the bytes may not all have
     // reached the disk and EFCreateError when the file cannot take the
     // target's place; the target is then unchanged.
-    // In place: cuts the file to the new length and flushes it; raises
-    // EWriteError when that fails (the file then holds a mix).
+    // In place: cuts the file to the new length, flushes it and removes the
+    // journal; raises EWriteError when that fails, with the old bytes put
+    // back (or, where even that fails, left in the journal).
     void Commit();
 
     // Which way was chosen, where the bytes are written (empty in place) and
@@ -81,8 +92,10 @@ public:
     const std::string& TargetPath() const { return realPath_; }
 
 private:
-    bool TakeOwnerAndMode(const struct stat& target);
+    bool LockTemporary();
+    bool TakeAttributes(const struct stat& target);
     void OpenInPlace();
+    void KeepOldBytes();
     void Reserve(std::uint64_t size);
     void Overwrite(const char* data, std::size_t n);
     void CommitInPlace();
@@ -105,6 +118,7 @@ private:
     bool reserved_ = false;     // fallocate was called: there may be room to give back
     bool overwritten_ = false;  // an old byte may have been replaced
     std::string pending_;       // the bytes until Commit, when the size was not told
+    detail::SaveJournal journal_;  // the old bytes, from before the first change until Commit
 };
 
 // Whether a file of `oldSize` bytes may be rewritten in place to `newSize`
