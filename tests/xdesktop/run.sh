@@ -18,6 +18,7 @@ XD_HERE=$(cd "$(dirname "$0")" && pwd)
 source "$XD_HERE/lib.sh"
 source "$XD_HERE/scenarios.sh"
 source "$XD_HERE/random_run.sh"
+source "$XD_HERE/unsaved_work.sh"
 
 case $WM in
     openbox | bare) ;;
