@@ -136,9 +136,18 @@ void Program::Show() {
 void Program::StartupStepDone() {
     if (--startupSteps_ > 0 || keptOffered_) return;
     keptOffered_ = true;
-    QTimer::singleShot(0, window_.get(), [this] {
-        app::Guarded(messages_, [&] { unsaved_->OfferKept(window_->Commands(), messages_); });
-    });
+    QTimer::singleShot(0, window_.get(), [this] { OfferKeptWhenFree(); });
+}
+
+void Program::OfferKeptWhenFree() {
+    // Never inside a command that waits for a dialog or box the person
+    // opened meanwhile: the deck it works on must stay.
+    if (app::RunningHandlers() > 0 || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+        QTimer::singleShot(50, window_.get(), [this] { OfferKeptWhenFree(); });
+        return;
+    }
+    app::Guarded(messages_, [&] { unsaved_->OfferKept(window_->Commands(), messages_); });
 }
 
 void Program::OpenWhenRunning(const std::string& path) {

@@ -81,6 +81,8 @@ private:
     // One of start-up's steps that show boxes of their own is over; after
     // the last, the decks kept by an earlier run are offered back.
     void StartupStepDone();
+    // Offers them once no dialog, box or menu is open.
+    void OfferKeptWhenFree();
     ui::QtMessageBoxes messages_;
     ui::QtFileDialog openDialog_{ui::FileDialogKind::Open};
     ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};

@@ -5,11 +5,13 @@
 // Yes and Save give the bytes a Save without the ending would have given.
 #include <signal.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +182,38 @@ TEST_F(UnsavedWorkWindow, NoDiscardsAndASaveEndsWhatIsKept) {
         QTest::qWait(50);
         EXPECT_TRUE(answers.shown.empty()) << "asked again";
     }
+}
+
+TEST_F(UnsavedWorkWindow, TheQuestionWaitsUntilADialogOpenedBeforeItIsClosed) {
+    {
+        Answers answers;
+        answers.queue.assign(10, QMessageBox::Yes);
+        auto p = Start(answers, 0);
+        Load(*p, answers);
+        unsaved_test::Give(*p, Command::Swap);
+    }
+    Answers answers;
+    answers.queue = {QMessageBox::Yes};
+    bool inDialog = false;
+    std::vector<bool> askedInDialog;
+    ui::QtMessageBoxes::SetNextAnswer([&](const ui::MessageBoxRequest&) {
+        askedInDialog.push_back(inDialog);
+        return QMessageBox::Yes;
+    });
+    // The save dialog, opened as the program starts, stays open while start-up
+    // goes on behind it, then is cancelled.
+    ui::QtFileDialog::SetNextAnswer([&](const ui::FileDialogRequest&) {
+        inDialog = true;
+        QTest::qWait(500);
+        inDialog = false;
+        return std::optional<std::string>();
+    });
+    auto p = std::make_unique<karteva::Program>(karteva::ProgramOptions{dir.Path().string(), nullptr});
+    // Save's menu item, as its click would run it.
+    QTimer::singleShot(0, &p->Window(), [&] { p->Window().findChild<QAction*>(QStringLiteral("K2"))->trigger(); });
+    p->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !askedInDialog.empty(); }, kDeadlineMs));
+    EXPECT_FALSE(askedInDialog[0]) << "asked while the save dialog was open";
 }
 
 // The child's commands, reported on its output as they are kept.
