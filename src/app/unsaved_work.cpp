@@ -348,8 +348,13 @@ void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::
 
     const std::string named = diskPath.empty() ? std::string(text::kKeptUnnamed) : deck::NativeToText(diskPath);
     std::string question = Replace(text::kKeptQuestion, "%s", named);
-    question = Replace(std::move(question), "%t",
-                       Replace(Replace(text::kKeptTimes, "%1", LocalTime(first)), "%2", LocalTime(last)));
+    // One time when all were made in one minute; the day once when in one day.
+    const std::string from = LocalTime(first);
+    std::string to = LocalTime(last);
+    const std::string times = from == to ? from
+                              : Replace(Replace(text::kKeptTimes, "%1", from), "%2",
+                                        from.substr(0, 11) == to.substr(0, 11) ? to.substr(11) : to);
+    question = Replace(std::move(question), "%t", times);
     const deck::FileIdentity now = deck::IdentityOf(diskPath);
     const bool onDisk = !diskPath.empty();
     const bool fileChanged = onDisk && now != expected;

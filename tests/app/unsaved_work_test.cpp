@@ -212,7 +212,8 @@ TEST_F(UnsavedWork, YesGivesBackTheDeckAsTheRunLeftItAndNothingIsWrittenToItsFil
 }
 
 TEST_F(UnsavedWork, TheQuestionNamesTheDeckAndWhenItsChangesWereMade) {
-    EndWithoutSave([](ProgramRun& r) { r.Swap(); });
+    // Each command a minute after the one before.
+    EndWithoutSave([](ProgramRun& r) { r.Swap(); r.Swap(); });
     ProgramRun next(dir);
     next.Offer({Answer::No});
     ASSERT_EQ(next.Questions().size(), 1u);
@@ -225,6 +226,7 @@ TEST_F(UnsavedWork, TheQuestionNamesTheDeckAndWhenItsChangesWereMade) {
     char day[16];
     std::strftime(day, sizeof day, "%Y/%m/%d ", &tm);
     EXPECT_NE(q.find(day), std::string::npos) << q;
+    EXPECT_EQ(q.find(day), q.rfind(day)) << "the day twice: " << q;
     const std::string times = app::text::kKeptTimes;
     EXPECT_NE(q.find(times.substr(2, times.find("%2") - 2)), std::string::npos) << q;
     EXPECT_FALSE(Holds(q, app::text::kKeptFileChanged));
