@@ -14,6 +14,7 @@ take_back_and_save() {
     local box
     wait_window box
     expect_name "$box" '保存していない変更'
+    screenshot kept-question
     press Return
     wait_gone "$box"
     wait_title "$BASE_CAPTION - $WORK/$1"
