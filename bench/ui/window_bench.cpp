@@ -4,7 +4,7 @@
 // beside a baseline measured in the same run. Prints Markdown tables.
 //
 //   window_bench [--sizes=1000,100000,1000000] [--reps=7] [--startup-reps=9]
-//                [--no-startup] [--no-huge] [--quick]
+//                [--no-startup] [--no-huge] [--quick] [--no-journal]
 //   window_bench --write-deck=CARDS FILE    a generated deck, then ends
 //   window_bench --write-tsv=CARDS FILE     the same cards as UTF-8
 //                                           tab-separated lines, then ends
@@ -19,6 +19,11 @@
 // schedules no paint at all (Save changes only the window title, which no
 // widget paints) is timed to the end of the first event-loop pass after it,
 // plus a repaint() of the window forced then; the tables mark such rows.
+//
+// --no-journal: the deck's changes are not kept in the state folder (the
+// program's listener is taken off the deck), the baseline of what keeping
+// them costs each command. Either way the state folder is a fresh one of
+// the run's own.
 //
 // Runs under whatever QT_QPA_PLATFORM says, offscreen when unset (the
 // offscreen platform paints into an image backing store: Paint events are
@@ -206,6 +211,7 @@ struct Options {
     int startupReps = 9;
     bool startup = true;
     bool huge = true;
+    bool journal = true;
 };
 
 class Bench {
@@ -262,9 +268,14 @@ private:
     void Start() {
         program_.reset();
         QApplication::processEvents();
+        // A state folder of each start's own: what an earlier start kept is
+        // not offered back to this one.
+        const std::string state = scratch_ + "/state-" + std::to_string(++starts_);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         karteva::ProgramOptions po;
         po.UserTxtFolder = noUserFolder_;
         program_ = std::make_unique<karteva::Program>(po);
+        if (!options_.journal) program_->Window().Form().Deck.SetListener(nullptr);
         program_->Show();
         window_ = &program_->Window();
         if (!QTest::qWaitForWindowExposed(window_)) std::fprintf(stderr, "main window not exposed\n");
@@ -512,6 +523,7 @@ private:
     PaintWatch watch_;
     std::unique_ptr<QWidget> bare_;
     std::unique_ptr<karteva::Program> program_;
+    int starts_ = 0;
     ui::Form1Window* window_ = nullptr;
     Results results_;
     std::vector<std::pair<std::string, double>> peaks_;
@@ -524,6 +536,8 @@ std::string g_self;
 double TimeChild(const std::vector<std::string>& args) { return bench_process::TimeChild(g_self, args); }
 
 void Bench::RunStartup() {
+    // Start-up with nothing kept by an earlier run.
+    setenv("XDG_STATE_HOME", (scratch_ + "/state-startup").c_str(), 1);
     std::fprintf(stderr, "start-up...\n");
     const std::string bigFolder = scratch_ + "/big-user";
     std::filesystem::create_directories(bigFolder);
@@ -665,7 +679,7 @@ std::vector<int> ParseSizes(const char* s) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench [--sizes=1000,100000,1000000] [--reps=N] [--startup-reps=N]\n"
-                 "                    [--no-startup] [--no-huge] [--quick]\n"
+                 "                    [--no-startup] [--no-huge] [--quick] [--no-journal]\n"
                  "       window_bench --write-deck=CARDS FILE | --write-tsv=CARDS FILE\n"
                  "       window_bench --write-user-txt=GREETING_BYTES FILE\n"
                  "       window_bench --child=program|program-settled|program-about --folder=DIR\n"
@@ -710,6 +724,8 @@ int main(int argc, char** argv) {
             options.startup = false;
         } else if (a == "--no-huge") {
             options.huge = false;
+        } else if (a == "--no-journal") {
+            options.journal = false;
         } else if (a == "--quick") {
             options.sizes = {1000, 100000};
             options.reps = 3;

@@ -196,6 +196,13 @@ void FormCommands::ShowLoadedDeck() {
     study::FocusTo(*c.Miru);
 }
 
+void FormCommands::ShowRestoredDeck(const std::string& fileName, deck::CodePage cp) {
+    f_.DeckFileName = fileName;
+    SpeakCodePage(cp);
+    ShowLoadedDeck();
+    if (fileName.empty()) f_.Ctl().Form1->SetCaption(f_.BaseCaption);
+}
+
 void FormCommands::HozonClick() {
     if (f_.Deck.Count() <= 0) return;
     if (s_.SaveDialog1 == nullptr) return;

@@ -71,6 +71,10 @@ public:
     // Load's dialog. `path` is in the file system's encoding.
     void OpenFile(const std::string& path);
     void HozonClick();     // Save
+    // Makes the deck already in Deck current as Load does once it has read
+    // a file: `fileName` as DeckFileName (the caption shows it, or only the
+    // base caption when it is empty), `cp` spoken. Nothing is read.
+    void ShowRestoredDeck(const std::string& fileName, deck::CodePage cp);
     void TojiruClick();    // Exit
     void K10Click();       // font of box 1
     void K11Click();       // font of box 2

@@ -18,10 +18,22 @@ std::string ErrorBoxText(const std::string& message);
 // memory is told as "ﾒﾓﾘが不足しています".
 std::string MessageOf(std::exception_ptr e);
 
+namespace detail {
+inline int runningHandlers = 0;
+}  // namespace detail
+
+// How many handlers run now through Guarded: more than none while one waits
+// for a dialog or box it opened.
+inline int RunningHandlers() { return detail::runningHandlers; }
+
 // Runs `handler`; an error that escapes it is shown in the error box and the
 // program goes on. Nothing escapes this function.
 template <class F>
 void Guarded(study::IMessageBoxes& boxes, F&& handler) noexcept {
+    ++detail::runningHandlers;
+    struct Done {
+        ~Done() { --detail::runningHandlers; }
+    } done;
     try {
         std::forward<F>(handler)();
     } catch (...) {

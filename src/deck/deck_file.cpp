@@ -301,6 +301,7 @@ void TStringList::LoadFromFile(const std::string& path) {
     text_ = std::move(text);
     LineIndexer indexer{text_.get(), index_};
     FeedBytes(text_.get(), bytes.size, indexer);
+    if (listener_.to != nullptr) listener_.to->Loaded(*this, path);
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
@@ -332,6 +333,7 @@ void TStringList::SaveToFile(const std::string& path) const {
     output.Put(run, runSize);
     output.Flush();
     out.Commit();
+    if (listener_.to != nullptr) listener_.to->Saved(*this, path);
 }
 
 }  // namespace deck

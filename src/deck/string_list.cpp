@@ -67,11 +67,12 @@ void TStringList::Put(int i, std::string s) {
     const LineRef ref = index_.At(static_cast<std::size_t>(i));
     if (ref.edited) {
         edits_[ref.at] = std::move(line);
-        return;
+    } else {
+        const LineRef slot = ReserveSlots(1).front();
+        StoreEdited(slot, std::move(line));
+        index_.Set(static_cast<std::size_t>(i), slot);
     }
-    const LineRef slot = ReserveSlots(1).front();
-    StoreEdited(slot, std::move(line));
-    index_.Set(static_cast<std::size_t>(i), slot);
+    if (listener_.to != nullptr) listener_.to->Put(*this, i);
 }
 
 void TStringList::Add(std::string s) { Insert(Count(), std::move(s)); }
@@ -97,6 +98,7 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
     const std::vector<LineRef> slots = ReserveSlots(lines.size());
     for (std::size_t k = 0; k < slots.size(); ++k) StoreEdited(slots[k], std::move(lines[k]));
     index_.Insert(static_cast<std::size_t>(i), slots.data(), slots.size());
+    if (listener_.to != nullptr) listener_.to->Inserted(*this, i, static_cast<int>(lines.size()));
 }
 
 void TStringList::Delete(int i) {
@@ -104,6 +106,7 @@ void TStringList::Delete(int i) {
     if (freeSlots_.capacity() < edits_.size()) freeSlots_.reserve(edits_.capacity());
     FreeSlot(index_.At(static_cast<std::size_t>(i)));
     index_.Erase(static_cast<std::size_t>(i));
+    if (listener_.to != nullptr) listener_.to->Deleted(*this, i);
 }
 
 void TStringList::Move(int from, int count, int to) {
@@ -115,12 +118,23 @@ void TStringList::Move(int from, int count, int to) {
     if (count < 0) throw EListError(count);
     if (to < 0 || to > n - count) throw EListError(to);
     index_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(count), static_cast<std::size_t>(to));
+    if (listener_.to != nullptr) listener_.to->Moved(*this, from, count, to);
 }
 
 void TStringList::Exchange(int i, int j) {
     CheckIndex(i, Count());
     CheckIndex(j, Count());
     index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+    if (listener_.to != nullptr) listener_.to->Exchanged(*this, i, j);
+}
+
+void TStringList::ExchangePairs(int first, int step) {
+    if (first < 0) throw EListError(first);
+    if (step <= 0) throw EListError(step);
+    for (std::int64_t i = first; i < std::int64_t{Count()} - 1; i += step) {
+        index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(i + 1));
+    }
+    if (listener_.to != nullptr) listener_.to->PairsExchanged(*this, first, step);
 }
 
 void TStringList::ReleaseLines() noexcept {
@@ -130,7 +144,10 @@ void TStringList::ReleaseLines() noexcept {
     std::vector<std::uint32_t>().swap(freeSlots_);
 }
 
-void TStringList::Clear() { ReleaseLines(); }
+void TStringList::Clear() {
+    ReleaseLines();
+    if (listener_.to != nullptr) listener_.to->Cleared(*this);
+}
 
 std::vector<std::string> TStringList::Lines() const {
     std::vector<std::string> lines;

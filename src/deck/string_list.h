@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deck/code_page.h"
+#include "deck/list_changes.h"
 #include "deck/detail/line_index.h"
 #include "deck/detail/line_scan.h"
 
@@ -50,6 +51,9 @@ public:
     void Move(int from, int count, int to);
     // Exchanges lines i and j.                  0 <= i, j < Count
     void Exchange(int i, int j);
+    // Exchanges lines i and i + 1 for i = first, first + step, ... while
+    // i < Count - 1 (first >= 0, step > 0): one change, however many pairs.
+    void ExchangePairs(int first, int step);
     void Clear();
 
     // Replaces all lines by those of the file at `path` (a path in the file
@@ -69,6 +73,14 @@ public:
     static std::vector<std::string> SplitFileText(const std::string& bytes);
     // The bytes SaveToFile writes.
     std::string FileText() const;
+
+    // Who is told of every change from now on (null: nobody). A copy of
+    // the list tells nobody; assigning a list keeps the listener it had.
+    void SetListener(IListChanges* listener) { listener_.to = listener; }
+    // The text of the file last loaded, as read (up to its first NUL, which
+    // a NUL always follows), shared and never changed; null when the lines
+    // were not loaded from a file.
+    std::shared_ptr<const char[]> LoadedText() const { return text_; }
 
     // A copy of every line, for comparing small lists.
     std::vector<std::string> Lines() const;
@@ -103,6 +115,12 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     detail::LineIndex index_;
     CodePage fileCodePage_ = CodePage::Cp932;
+    struct Listener {
+        IListChanges* to = nullptr;
+        Listener() = default;
+        Listener(const Listener&) noexcept {}
+        Listener& operator=(const Listener&) noexcept { return *this; }
+    } listener_;
 };
 
 // The whole file at `path` as bytes, read as LoadFromFile reads it (open

@@ -1,6 +1,8 @@
 #include "program/program.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QSessionManager>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -9,6 +11,7 @@
 #include "app/error_box.h"
 #include "app/texts.h"
 #include "deck/save_recovery.h"
+#include "app/unsaved_work.h"
 #include "ui/about_box.h"
 #include "ui/accessibility.h"
 #include "ui/first_paint.h"
@@ -76,9 +79,43 @@ Program::Program(const ProgramOptions& options) {
 
     keys_ = std::make_unique<ui::KeyDispatcher>(*window_);
     keys_->Install();
+
+    // Each command's changes are written once it is over, and made durable
+    // within a second; a logout's save request makes them durable at once.
+    writeTimer_ = std::make_unique<QTimer>();
+    writeTimer_->setSingleShot(true);
+    writeTimer_->setInterval(0);
+    syncTimer_ = std::make_unique<QTimer>();
+    syncTimer_->setSingleShot(true);
+    syncTimer_->setInterval(1000);
+    app::UnsavedWork::Hooks hooks;
+    hooks.WriteSoon = [this] { writeTimer_->start(); };
+    hooks.SyncSoon = [this] {
+        if (!syncTimer_->isActive()) syncTimer_->start();
+    };
+    hooks.Now = [] { return static_cast<std::int64_t>(QDateTime::currentMSecsSinceEpoch()); };
+    unsaved_ = std::make_unique<app::UnsavedWork>(window_->Form(), std::move(hooks));
+    QObject::connect(writeTimer_.get(), &QTimer::timeout, window_.get(),
+                     [this] { app::Guarded(messages_, [&] { unsaved_->WritePending(); }); });
+    QObject::connect(syncTimer_.get(), &QTimer::timeout, window_.get(),
+                     [this] { app::Guarded(messages_, [&] { unsaved_->Sync(); }); });
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto flush = [this](QSessionManager&) {
+            try {
+                unsaved_->Sync();
+            } catch (...) {
+                // Reported at the next command; the session must not wait.
+            }
+        };
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, window_.get(), flush);
+        QObject::connect(gui, &QGuiApplication::saveStateRequest, window_.get(), flush);
+    }
 }
 
 Program::~Program() {
+    unsaved_.reset();
+    writeTimer_.reset();
+    syncTimer_.reset();
     keys_.reset();
     window_->SetAboutBox(nullptr);
     aboutBox_.reset();
@@ -91,15 +128,38 @@ void Program::Show() {
     if (QWidget* first = keys_->NextTabStop(nullptr, true)) {
         first->setFocus(Qt::ActiveWindowFocusReason);
     }
-    ui::RunAfterFirstPaint(window_.get(), [this] { aboutBox_->RunFormCreate(); });
+    ++startupSteps_;
+    ui::RunAfterFirstPaint(window_.get(), [this] {
+        aboutBox_->RunFormCreate();
+        StartupStepDone();
+    });
     window_->show();
 }
 
+void Program::StartupStepDone() {
+    if (--startupSteps_ > 0 || keptOffered_) return;
+    keptOffered_ = true;
+    QTimer::singleShot(0, window_.get(), [this] { OfferKeptWhenFree(); });
+}
+
+void Program::OfferKeptWhenFree() {
+    // Never inside a command that waits for a dialog or box the person
+    // opened meanwhile: the deck it works on must stay.
+    if (app::RunningHandlers() > 0 || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+        QTimer::singleShot(50, window_.get(), [this] { OfferKeptWhenFree(); });
+        return;
+    }
+    app::Guarded(messages_, [&] { unsaved_->OfferKept(window_->Commands(), messages_); });
+}
+
 void Program::OpenWhenRunning(const std::string& path) {
+    ++startupSteps_;
     QTimer::singleShot(0, window_.get(), [this, path] {
         // Whatever the About box's start-up has to say comes first.
         aboutBox_->RunFormCreate();
         app::Guarded(messages_, [&] { window_->Commands().OpenFile(path); });
+        StartupStepDone();
     });
 }
 
@@ -107,5 +167,6 @@ ui::Form1Window& Program::Window() { return *window_; }
 ui::TAboutBox& Program::AboutBox() { return *aboutBox_; }
 ui::KeyDispatcher& Program::Keys() { return *keys_; }
 ui::QtMessageBoxes& Program::Messages() { return messages_; }
+app::UnsavedWork& Program::Unsaved() { return *unsaved_; }
 
 }  // namespace karteva

@@ -18,6 +18,11 @@ class TAboutBox;
 
 class QApplication;
 class QCoreApplication;
+class QTimer;
+
+namespace app {
+class UnsavedWork;
+}  // namespace app
 
 namespace karteva {
 
@@ -69,8 +74,15 @@ public:
     ui::TAboutBox& AboutBox();
     ui::KeyDispatcher& Keys();
     ui::QtMessageBoxes& Messages();
+    // The deck's unsaved changes, kept as they are made.
+    app::UnsavedWork& Unsaved();
 
 private:
+    // One of start-up's steps that show boxes of their own is over; after
+    // the last, the decks kept by an earlier run are offered back.
+    void StartupStepDone();
+    // Offers them once no dialog, box or menu is open.
+    void OfferKeptWhenFree();
     ui::QtMessageBoxes messages_;
     ui::QtFileDialog openDialog_{ui::FileDialogKind::Open};
     ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};
@@ -78,6 +90,11 @@ private:
     std::unique_ptr<ui::Form1Window> window_;
     std::unique_ptr<ui::TAboutBox> aboutBox_;
     std::unique_ptr<ui::KeyDispatcher> keys_;
+    std::unique_ptr<app::UnsavedWork> unsaved_;
+    std::unique_ptr<QTimer> writeTimer_;
+    std::unique_ptr<QTimer> syncTimer_;
+    int startupSteps_ = 0;
+    bool keptOffered_ = false;
 };
 
 }  // namespace karteva

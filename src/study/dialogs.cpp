@@ -37,4 +37,8 @@ Answer IMessageBoxes::ConfirmLoss(const std::string& text, const std::string& ch
     return Confirm(shown, caption);
 }
 
+Answer IMessageBoxes::AskYesNo(const std::string& text, const std::string& caption) {
+    return Confirm(text, caption) == Answer::Yes ? Answer::Yes : Answer::No;
+}
+
 }  // namespace study

@@ -26,6 +26,9 @@ public:
     // a box that can show any character shows them too.
     virtual Answer ConfirmLoss(const std::string& text, const std::string& characters,
                                const std::string& caption);
+    // Yes / No (Yes the default), owned by the main window. Returns Yes or
+    // No. This form asks through Confirm, taking Cancel for No.
+    virtual Answer AskYesNo(const std::string& text, const std::string& caption);
 };
 
 // The characters of the UTF-8 text `utf8` named by code point,

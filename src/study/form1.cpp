@@ -300,7 +300,7 @@ void TForm1::SakujoClick() {
 void TForm1::Button6Click() {
     if (Deck.Count() != 0) {
         const int kept = CardIndex;
-        for (int i = layout::kFirstCard; i < Deck.Count() - 1; i += kLinesPerCard) Deck.Exchange(i, i + 1);
+        Deck.ExchangePairs(layout::kFirstCard, kLinesPerCard);
         CardIndex = kept;
         ShowCard();
     }

@@ -422,6 +422,12 @@ study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::st
     return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
 }
 
+study::Answer QtMessageBoxes::AskYesNo(const std::string& text, const std::string& caption) {
+    const MessageBoxRequest r{QMessageBox::Question, BoxText(caption), BoxText(text),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, owner_.data()};
+    return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
+}
+
 study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::string& caption) {
     const MessageBoxRequest r{QMessageBox::NoIcon,
                               BoxText(caption),

@@ -60,6 +60,8 @@ public:
     study::Answer ConfirmLoss(const std::string& text, const std::string& characters,
                               const std::string& caption) override;
     void ErrorBox(const std::string& text) override;
+    // A question with Yes (the default) and No.
+    study::Answer AskYesNo(const std::string& text, const std::string& caption) override;
 
     // The box for `request`, built and not shown.
     static std::unique_ptr<QMessageBox> MakeBox(const MessageBoxRequest& request);

@@ -164,6 +164,7 @@ private:
 
     // What happened during the current event.
     bool rebaseline_ = false;
+    bool restored_ = false;  // a deck kept by the run before was taken back
     bool memorised_ = false;
     int errorsInEvent_ = 0;
     int retries_ = 0;
@@ -294,6 +295,7 @@ void Monkey::Run(unsigned long long events) {
 
     for (event_ = 1; event_ <= events && failures_.empty(); ++event_) {
         rebaseline_ = false;
+        restored_ = false;
         memorised_ = false;
         errorsInEvent_ = 0;
         retries_ = 0;
@@ -520,6 +522,12 @@ QMessageBox::StandardButton Monkey::OnBox(const ui::MessageBoxRequest& r) {
     if (answer == QMessageBox::Yes) {
         if (r.caption == U("追 加") || r.caption == U("変 更")) rebaseline_ = true;
         else if (r.caption == U("移動")) memorised_ = true;
+        // What the run before left unsaved, taken back: a deck as a Load
+        // gives, maybe after a save in the same event.
+        else if (r.caption == U("保存していない変更") && r.buttons == (QMessageBox::Yes | QMessageBox::No)) {
+            rebaseline_ = true;
+            restored_ = true;
+        }
         // Characters the deck's code page cannot hold: going on changes
         // nothing yet; Add's or Change's own question follows.
         else if (r.caption == U("保存できない文字") && r.buttons == (QMessageBox::Yes | QMessageBox::No)) {}
@@ -586,7 +594,7 @@ void Monkey::Baseline() {
 void Monkey::Check() {
     const deck::TStringList& d = Form().Deck;
 
-    if (savedTo_) {
+    if (savedTo_ && !restored_) {
         std::error_code ec;
         if (!saveFailed_) {
             if (!fs::is_regular_file(*savedTo_, ec) || ReadBytes(*savedTo_) != d.FileText()) {

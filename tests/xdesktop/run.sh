@@ -23,6 +23,7 @@ source "$XD_HERE/startup_scenarios.sh"
 source "$XD_HERE/ime.sh"
 source "$XD_HERE/byte_paths.sh"
 source "$XD_HERE/dialogs.sh"
+source "$XD_HERE/unsaved_work.sh"
 
 case $WM in
     openbox | bare | sway) ;;
