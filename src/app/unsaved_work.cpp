@@ -310,7 +310,7 @@ void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::
     deck::JournalContent kept;
     try {
         file = deck::JournalFile::Open(path, unreadable);
-        if (!file) return;  // another running program's
+        if (!file) return;  // another running program's, or ended meanwhile
         kept = deck::DecodeJournal(file->ReadAll(), unreadable);
     } catch (const deck::EJournalError&) {
         file.reset();

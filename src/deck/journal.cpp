@@ -354,11 +354,15 @@ std::unique_ptr<JournalFile> JournalFile::Open(const std::string& path, const st
     do {
         fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT) return nullptr;  // ended since it was listed
     if (fd < 0) throw EJournalError(failure);
     std::unique_ptr<JournalFile> file(new JournalFile(path, fd));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;  // a running program's
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw EJournalError(failure);
+    // Its program ended it (removed it, then let go of it) between our open
+    // and our lock: nothing is kept there any more.
+    if (st.st_nlink == 0) return nullptr;
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     file->folderSynced_ = true;
     return file;

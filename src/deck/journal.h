@@ -127,7 +127,8 @@ public:
     static std::unique_ptr<JournalFile> Create(const std::string& path, std::string_view header,
                                                const std::string& failure);
     // Opens and locks the journal at `path`; null when another program
-    // holds it. Raises EJournalError with `failure` when it cannot be read.
+    // holds it, or when it is gone (ended since it was listed). Raises
+    // EJournalError with `failure` when it cannot be read.
     static std::unique_ptr<JournalFile> Open(const std::string& path, const std::string& failure);
     ~JournalFile();
     JournalFile(const JournalFile&) = delete;

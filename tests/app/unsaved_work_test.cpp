@@ -292,6 +292,26 @@ TEST_F(UnsavedWork, WhatALoadReplacedIsKeptAndOfferedOldestFirst) {
     EXPECT_NE(secondDeck.fileText, firstDeck.fileText);
 }
 
+// The offer lists the journals once; one that is ended before its turn (this
+// run's own, saved, ended when Yes takes another deck's place) is no longer
+// there to offer, which is no fault of the state.
+TEST_F(UnsavedWork, AJournalEndedBeforeItsTurnIsPassedOverInSilence) {
+    const Ended kept = EndWithoutSave([](ProgramRun& r) { r.Swap(); });
+    const std::string other = dir.Write("other.dat", DeckBytes({"Other", "1", "", "oq", "oa", "oe"}));
+    ProgramRun next(dir);
+    next.clock += 3600000;  // its journal is listed after the one kept
+    next.Load(other);
+    next.Swap();
+    next.Save(other);
+    const auto kept2 = Kept();
+    ASSERT_EQ(std::count_if(kept2.begin(), kept2.end(), [](const std::string& n) { return n.ends_with(".journal"); }),
+              2);
+    next.Offer({Answer::Yes});
+    ASSERT_EQ(next.Questions().size(), 1u);
+    for (const auto& b : next.boxes.boxes) EXPECT_NE(b.kind, testing_support::Box::Error) << b.text;
+    EXPECT_EQ(next.form.Deck.FileText(), kept.fileText);
+}
+
 TEST_F(UnsavedWork, AFileChangedOrGoneSinceItWasReadIsNamedAndTheDeckStillComesBackExactly) {
     struct Case {
         const char* name;
