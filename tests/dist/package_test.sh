@@ -25,7 +25,11 @@ for f in ./usr/bin/karteva \
          ./usr/share/icons/hicolor/scalable/apps/io.github.karteva.Karteva.svg \
          ./usr/share/icons/hicolor/48x48/apps/io.github.karteva.Karteva.png \
          ./usr/share/icons/hicolor/256x256/apps/io.github.karteva.Karteva.png \
-         ./usr/share/doc/karteva/examples/sample.dat; do
+         ./usr/share/doc/karteva/examples/sample.dat \
+         ./usr/share/doc/karteva/README.md \
+         ./usr/share/doc/karteva/docs/guide-ja.md \
+         ./usr/share/doc/karteva/docs/guide-en.md \
+         ./usr/share/doc/karteva/docs/main-window.png; do
   grep -qxF "$f" <<<"$contents" || fail "missing $f"
 done
 
