@@ -148,6 +148,23 @@ escape_everything() {
     fail "Escape does not close what is open: $(screen_state)"
 }
 
+# The last step's dialog can open after the Escapes began (a click's save
+# dialog in the sanitizer build, under load): the screen must stay clear for
+# a while, and whatever opens meanwhile is closed too.
+escape_until_quiet() {
+    local round quiet
+    for ((round = 1; round <= 5; round++)); do
+        escape_everything
+        quiet=$((${EPOCHREALTIME/./} + 2000000 * XD_SLOW))
+        while [[ $(screen_state) == "$MAIN /" ]]; do
+            ((${EPOCHREALTIME/./} > quiet)) && return 0
+            sleep 0.1
+        done
+        log "something opened after the Escapes: $(screen_state)"
+    done
+    fail "something keeps opening after Escape: $(screen_state)"
+}
+
 scenario_random_run() {
     local seconds=${XD_RANDOM_SECONDS:-60}
     local seed=${XD_SEED:-$((${EPOCHREALTIME/./} % 1000000))}
@@ -166,7 +183,7 @@ scenario_random_run() {
         steps=$((steps + 1))
     done
     log "$steps random steps done; closing what is open with Escape"
-    escape_everything
+    escape_until_quiet
     check_no_popup "after Escape closed every dialog"
 
     # The main window still answers keys: Ctrl+S opens the save dialog. (The
