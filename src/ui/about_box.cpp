@@ -15,6 +15,7 @@
 #include "app/commands.h"
 #include "app/error_box.h"
 #include "deck/errors.h"
+#include "deck/line_breaks.h"
 #include "deck/string_list.h"
 #include "study/design.h"
 #include "study/font.h"
@@ -69,20 +70,13 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 std::string MemoLineBreaks(const std::string& text) {
+    const std::vector<std::string_view> lines =
+        deck::SplitAtLineBreaks(std::string_view(text).substr(0, text.find('\0')));
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\0') break;
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < n && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
+    out.reserve(text.size() + lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
     }
     return out;
 }
