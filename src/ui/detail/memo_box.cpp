@@ -420,7 +420,7 @@ std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) 
 }
 
 std::string MemoBox::Text() const {
-    const_cast<MemoBox*>(this)->Finish();
+    Finish();
     std::string out;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         if (block != document()->firstBlock()) out += kCrLf;
@@ -430,7 +430,7 @@ std::string MemoBox::Text() const {
 }
 
 const std::vector<std::string>& MemoBox::DisplayLines() const {
-    const_cast<MemoBox*>(this)->Finish();
+    Finish();
     if (!linesValid_ || linesWidth_ != WrapWidth()) BuildDisplayLines();
     return lines_;
 }
