@@ -44,6 +44,18 @@ bool UserTxtExists(const std::string& path) {
     return ec || !fs::is_directory(target);
 }
 
+bool ReadUserTxt(const std::string& folder, const std::function<void(const std::string& path)>& read) {
+    const std::string path = folder.empty() ? std::string(kUserTxtName)
+                                            : (std::filesystem::path(folder) / kUserTxtName).string();
+    if (!UserTxtExists(path)) return false;
+    try {
+        read(path);
+    } catch (const deck::EFOpenError&) {
+        throw deck::EFOpenError(kUserTxtName);
+    }
+    return true;
+}
+
 study::FontSpec DefaultDialogFont() {
     study::FontSpec font;
     font.face = study::kDefaultFace;
@@ -61,11 +73,6 @@ study::FontSpec DefaultDialogFont() {
 FormCommands::FormCommands(study::TForm1& form, const Services& services)
     : f_(form), s_(services), dialogFont_(DefaultDialogFont()) {}
 
-std::string FormCommands::UserTxtPath() const {
-    if (s_.UserTxtFolder.empty()) return kUserTxtName;
-    return (std::filesystem::path(s_.UserTxtFolder) / kUserTxtName).string();
-}
-
 void FormCommands::FormCreate() {
     // Start-up speaks the code page of user.txt, and code page 932 without
     // one, until a deck is loaded.
@@ -78,14 +85,7 @@ void FormCommands::FormCreate() {
         ~DiscardUserLines() { lines.Clear(); }
     } discard{f_.UserLines};
 
-    const std::string path = UserTxtPath();
-    if (UserTxtExists(path)) {
-        try {
-            f_.UserLines.LoadFromFile(path);
-        } catch (const deck::EFOpenError&) {
-            // The user knows the file as "user.txt", wherever it was looked up.
-            throw deck::EFOpenError(kUserTxtName);
-        }
+    if (ReadUserTxt(s_.UserTxtFolder, [this](const std::string& path) { f_.UserLines.LoadFromFile(path); })) {
         deck::SetProgramCodePage(f_.UserLines.FileCodePage());
         if (f_.UserLines.Get(1) == deck::IntToStr(kUserTxtMarker)) {
             // The byte-order mark is no part of the caption.

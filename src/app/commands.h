@@ -57,6 +57,13 @@ struct Services {
 // error.
 bool UserTxtExists(const std::string& path);
 
+// Reads user.txt in `folder` (empty: the working folder), for both windows:
+// false, with nothing read, when there is none (UserTxtExists); otherwise
+// `read` is given its path and true returned. An EFOpenError from `read`
+// comes out naming "user.txt", the name the user knows the file by,
+// wherever it was looked up.
+bool ReadUserTxt(const std::string& folder, const std::function<void(const std::string& path)>& read);
+
 // The font FontDialog1 starts with: "ＭＳ Ｐゴシック", 12 px, window text.
 study::FontSpec DefaultDialogFont();
 
@@ -85,7 +92,6 @@ public:
 
 private:
     void ChooseFont(study::IBox& box);
-    std::string UserTxtPath() const;
     // Load's dialog, given DeckFileName: the chosen path, or nothing on
     // Cancel.
     std::optional<std::string> ChooseDeckFile();

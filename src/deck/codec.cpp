@@ -49,6 +49,38 @@ private:
     iconv_t cd_;
 };
 
+// Converts the `inLeft` bytes at `in` with `cv` into `out`, whose elements
+// are the room first given for the result, and returns `out` cut to what was
+// written. Whenever iconv runs out of room (or less than one element is
+// left) `out` grows and the conversion goes on where it stopped. At each
+// place that does not convert, `unconverted(errno, in, inLeft)` moves `in`
+// and `inLeft` past what it stands for and returns the one element written
+// in its place.
+template <class Text, class Unconverted>
+Text ConvertAll(const Converter& cv, const char* in, std::size_t inLeft, Text out, Unconverted unconverted) {
+    using Unit = typename Text::value_type;
+    const auto start = [&out] { return reinterpret_cast<char*>(out.data()); };
+    char* o = start();
+    std::size_t outLeft = out.size() * sizeof(Unit);
+    while (inLeft > 0) {
+        const int e = cv.Run(in, inLeft, o, outLeft);
+        if (e == 0) break;
+        if (e == E2BIG || outLeft < sizeof(Unit)) {
+            const std::size_t used = static_cast<std::size_t>(o - start());
+            out.resize(out.size() + inLeft + 2);
+            o = start() + used;
+            outLeft = out.size() * sizeof(Unit) - used;
+            continue;
+        }
+        const Unit unit = unconverted(e, in, inLeft);
+        std::memcpy(o, &unit, sizeof unit);
+        o += sizeof unit;
+        outLeft -= sizeof unit;
+    }
+    out.resize(static_cast<std::size_t>(o - start()) / sizeof(Unit));
+    return out;
+}
+
 struct ThreadConverters {
     Converter decode{kUtf16, kCp932};
     Converter encode{kCp932, kUtf16};
@@ -291,106 +323,57 @@ std::u16string DecodeCp932(std::string_view bytes) {
     if (!cv.Ok()) return DecodeWithoutIconv(bytes);
     // Every character of the code page is one UTF-16 unit from one or two
     // bytes, and a raw byte is one unit: the text never outgrows the bytes.
-    std::u16string out(bytes.size(), u'\0');
-    const char* in = bytes.data();
-    std::size_t inLeft = bytes.size();
-    char* o = reinterpret_cast<char*>(out.data());
-    std::size_t outLeft = out.size() * sizeof(char16_t);
-    while (inLeft > 0) {
-        const int e = cv.Run(in, inLeft, o, outLeft);
-        if (e == 0) break;
-        if (e == E2BIG || outLeft < sizeof(char16_t)) {
-            const std::size_t used = static_cast<std::size_t>(o - reinterpret_cast<char*>(out.data()));
-            out.resize(out.size() + inLeft + 1);
-            o = reinterpret_cast<char*>(out.data()) + used;
-            outLeft = out.size() * sizeof(char16_t) - used;
-            continue;
-        }
-        // EILSEQ or EINVAL: the byte at `in` starts no character here.
-        const char16_t raw = static_cast<char16_t>(kRawByteBase + static_cast<unsigned char>(*in));
-        std::memcpy(o, &raw, sizeof raw);
-        o += sizeof raw;
-        outLeft -= sizeof raw;
-        ++in;
-        --inLeft;
-    }
-    out.resize(static_cast<std::size_t>(o - reinterpret_cast<char*>(out.data())) / sizeof(char16_t));
-    return out;
+    return ConvertAll(cv, bytes.data(), bytes.size(), std::u16string(bytes.size(), u'\0'),
+                      [](int, const char*& in, std::size_t& inLeft) {
+                          // EILSEQ or EINVAL: the byte at `in` starts no character here.
+                          const auto raw = static_cast<char16_t>(kRawByteBase + static_cast<unsigned char>(*in));
+                          ++in;
+                          --inLeft;
+                          return raw;
+                      });
 }
 
 std::string EncodeCp932(std::u16string_view text) {
     const Converter& cv = Converters().encode;
     if (!cv.Ok()) return EncodeWithoutIconv(text);
     // At most two bytes for each unit.
-    std::string out(text.size() * 2, '\0');
-    const char* in = reinterpret_cast<const char*>(text.data());
-    std::size_t inLeft = text.size() * sizeof(char16_t);
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        const int e = cv.Run(in, inLeft, o, outLeft);
-        if (e == 0) break;
-        if (e == E2BIG || outLeft == 0) {
-            const std::size_t used = static_cast<std::size_t>(o - out.data());
-            out.resize(out.size() + inLeft + 2);
-            o = out.data() + used;
-            outLeft = out.size() - used;
-            continue;
-        }
-        // EILSEQ or EINVAL: a raw byte, or a character the code page cannot
-        // hold (a surrogate pair counts as one), or a stray surrogate.
-        char16_t c;
-        std::memcpy(&c, in, sizeof c);
-        std::size_t units = 1;
-        if (IsRaw(c)) {
-            *o = static_cast<char>(c - kRawByteBase);
-        } else {
-            *o = '?';
-            if (IsHighSurrogate(c) && inLeft >= 2 * sizeof(char16_t)) {
-                char16_t next;
-                std::memcpy(&next, in + sizeof c, sizeof next);
-                if (IsLowSurrogate(next)) units = 2;
-            }
-        }
-        ++o;
-        --outLeft;
-        in += units * sizeof(char16_t);
-        inLeft -= units * sizeof(char16_t);
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    return ConvertAll(cv, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t),
+                      std::string(text.size() * 2, '\0'), [](int, const char*& in, std::size_t& inLeft) {
+                          // EILSEQ or EINVAL: a raw byte, or a character the code page
+                          // cannot hold (a surrogate pair counts as one), or a stray
+                          // surrogate.
+                          char16_t c;
+                          std::memcpy(&c, in, sizeof c);
+                          std::size_t units = 1;
+                          char byte = '?';
+                          if (IsRaw(c)) {
+                              byte = static_cast<char>(c - kRawByteBase);
+                          } else if (IsHighSurrogate(c) && inLeft >= 2 * sizeof(char16_t)) {
+                              char16_t next;
+                              std::memcpy(&next, in + sizeof c, sizeof next);
+                              if (IsLowSurrogate(next)) units = 2;
+                          }
+                          in += units * sizeof(char16_t);
+                          inLeft -= units * sizeof(char16_t);
+                          return byte;
+                      });
 }
 
 std::string Utf8ToCp932(std::string_view native) {
     const Converter& cv = Converters().native;
     if (!cv.Ok()) return NativeWithoutIconv(native);
     // A code page 932 character never takes more bytes than its UTF-8 form.
-    std::string out(native.size(), '\0');
-    const char* in = native.data();
-    std::size_t inLeft = native.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        const int e = cv.Run(in, inLeft, o, outLeft);
-        if (e == 0) break;
-        if (e == E2BIG || outLeft == 0) {
-            const std::size_t used = static_cast<std::size_t>(o - out.data());
-            out.resize(out.size() + inLeft + 2);
-            o = out.data() + used;
-            outLeft = out.size() - used;
-            continue;
-        }
-        // A character the code page cannot hold, or bytes that are no UTF-8;
-        // a sequence cut off at the end is one "?".
-        const std::size_t skip =
-            e == EINVAL ? inLeft : Utf8CharacterLength(reinterpret_cast<const unsigned char*>(in), inLeft);
-        *o++ = '?';
-        --outLeft;
-        in += skip;
-        inLeft -= skip;
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    return ConvertAll(cv, native.data(), native.size(), std::string(native.size(), '\0'),
+                      [](int e, const char*& in, std::size_t& inLeft) {
+                          // A character the code page cannot hold, or bytes that are no
+                          // UTF-8; a sequence cut off at the end is one "?".
+                          const std::size_t skip =
+                              e == EINVAL ? inLeft
+                                          : Utf8CharacterLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+                          in += skip;
+                          inLeft -= skip;
+                          return '?';
+                      });
 }
 
 }  // namespace deck

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextOption>
-#include <filesystem>
 
 #include "app/commands.h"
 #include "app/error_box.h"
 #include "deck/errors.h"
+#include "deck/line_breaks.h"
 #include "deck/string_list.h"
 #include "study/design.h"
 #include "study/font.h"
@@ -58,11 +58,6 @@ void SetUpLabel(QLabel* label, const Control& row) {
     label->resize(label->sizeHint());
 }
 
-std::string UserTxtPath(const std::string& folder) {
-    if (folder.empty()) return app::kUserTxtName;
-    return (std::filesystem::path(folder) / app::kUserTxtName).string();
-}
-
 // The text area's CR LF text as Qt's lines. user.txt is read in its own
 // code page, whatever the deck's (see deck::DetectCodePage); so is the
 // program's own text for a missing user.txt, which is code page 932.
@@ -75,36 +70,26 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 std::string MemoLineBreaks(const std::string& text) {
+    const std::vector<std::string_view> lines =
+        deck::SplitAtLineBreaks(std::string_view(text).substr(0, text.find('\0')));
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\0') break;
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < n && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
+    out.reserve(text.size() + lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
     }
     return out;
 }
 
 std::string AboutMemoText(const std::string& userTxtFolder) {
-    const std::string path = UserTxtPath(userTxtFolder);
-    if (!app::UserTxtExists(path)) return std::string(text::kNoUserTxt.In(deck::CodePage::Cp932));
     std::string bytes;
-    try {
-        // One byte past the limit is enough to tell that the text is too
-        // large: a huge file is not read whole (nor, if its size cannot be
-        // held, made an out-of-memory error).
-        bytes = deck::ReadFileBytes(path, about::kMemoTextLimit + 1);
-    } catch (const deck::EFOpenError&) {
-        // The user knows the file as "user.txt", wherever it was looked up.
-        throw deck::EFOpenError(app::kUserTxtName);
+    // One byte past the limit is enough to tell that the text is too
+    // large: a huge file is not read whole (nor, if its size cannot be
+    // held, made an out-of-memory error).
+    if (!app::ReadUserTxt(userTxtFolder, [&bytes](const std::string& path) {
+            bytes = deck::ReadFileBytes(path, about::kMemoTextLimit + 1);
+        })) {
+        return std::string(text::kNoUserTxt.In(deck::CodePage::Cp932));
     }
     std::string memo = MemoLineBreaks(bytes);
     if (memo.size() > about::kMemoTextLimit) throw deck::EError(text::kMemoTooLarge);

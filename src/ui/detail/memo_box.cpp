@@ -14,6 +14,7 @@
 
 #include "deck/card_text.h"
 #include "deck/lead_bytes.h"
+#include "deck/line_breaks.h"
 #include "ui/fonts.h"
 #include "ui/text_bridge.h"
 
@@ -72,22 +73,6 @@ std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
     at.push_back(static_cast<int>(bytes.size()));
     if (joined != decoded) return {};
     return at;
-}
-
-// The lines of a whole text: CR LF separates them (a lone CR or LF, which
-// no line can hold, separates too).
-std::vector<std::string> SplitLines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = s.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.emplace_back(s, start);
-            return lines;
-        }
-        lines.emplace_back(s, start, end - start);
-        start = end + (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n' ? 2 : 1);
-    }
 }
 
 // The block's bytes when it still holds the text they were given as; null
@@ -312,7 +297,9 @@ void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
 
 void MemoBox::SetText(const std::string& s) {
     Programmatic change(*this);
-    const std::vector<std::string> lines = SplitLines(s);
+    // CR LF separates the lines (a lone CR or LF, which no line can hold,
+    // separates too).
+    const std::vector<std::string_view> lines = deck::SplitAtLineBreaks(s);
     std::vector<Given> blocks;
     blocks.reserve(lines.size());
     QString all;
@@ -320,7 +307,7 @@ void MemoBox::SetText(const std::string& s) {
         if (i > 0) all += QLatin1Char('\n');
         QString text = FromText(lines[i]);
         all += text;
-        blocks.push_back({lines[i], std::move(text), true});
+        blocks.push_back({std::string(lines[i]), std::move(text), true});
     }
     SetWhole(std::move(all), std::move(blocks));
 }
@@ -377,7 +364,7 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
             added += QLatin1Char('\n');
             blocks.emplace_back();
         }
-        const std::vector<std::string> pieces = SplitLines(std::string(line));
+        const std::vector<std::string_view> pieces = deck::SplitAtLineBreaks(line);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (k > 0) {
                 added += QLatin1Char('\n');
@@ -433,7 +420,7 @@ std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) 
 }
 
 std::string MemoBox::Text() const {
-    const_cast<MemoBox*>(this)->Finish();
+    Finish();
     std::string out;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         if (block != document()->firstBlock()) out += kCrLf;
@@ -443,7 +430,7 @@ std::string MemoBox::Text() const {
 }
 
 const std::vector<std::string>& MemoBox::DisplayLines() const {
-    const_cast<MemoBox*>(this)->Finish();
+    Finish();
     if (!linesValid_ || linesWidth_ != WrapWidth()) BuildDisplayLines();
     return lines_;
 }

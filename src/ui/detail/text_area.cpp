@@ -145,9 +145,9 @@ void TextArea::FinishLater(std::function<void(bool shown)> finish, Until until) 
     until_ = until;
 }
 
-void TextArea::Finish() { RunFinish(false); }
+void TextArea::Finish() const { RunFinish(false); }
 
-void TextArea::RunFinish(bool shown) {
+void TextArea::RunFinish(bool shown) const {
     if (!finish_) return;
     // Taken first: the finish sets text, which may leave a finish of its own.
     const std::function<void(bool)> finish = std::exchange(finish_, nullptr);

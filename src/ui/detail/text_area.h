@@ -57,8 +57,10 @@ public:
     // Sets the whole plain text, in steps (see SetTextInSteps).
     void SetPlainTextInSteps(const QString& text);
     // Puts in the whole text that a setting left for later; nothing when
-    // none is left.
-    void Finish();
+    // none is left. Const: the text set is the area's text from the moment
+    // it is set, so putting in the rest changes nothing its readers can
+    // tell, and they may finish it (finish_ is mutable).
+    void Finish() const;
     bool Finishing() const { return static_cast<bool>(finish_); }
 
     // An input method's reading shows at the caret (a composition is open).
@@ -103,9 +105,10 @@ private:
     void SetShownText(QString text, Put put);
     // `finish` gets true when the area shows, false when the text is needed.
     void FinishLater(std::function<void(bool shown)> finish, Until until);
-    void RunFinish(bool shown);
+    void RunFinish(bool shown) const;
 
-    std::function<void(bool shown)> finish_;
+    // What a setting left for later (see Finish).
+    mutable std::function<void(bool shown)> finish_;
     Until until_ = Until::Painted;
     bool finishPosted_ = false;
 };
