@@ -18,6 +18,7 @@
 #include "app/texts.h"
 #include "deck/codec.h"
 #include "deck/journal.h"
+#include "deck/placeholder.h"
 #include "deck/state_folder.h"
 #include "deck/string_list.h"
 
@@ -26,14 +27,8 @@ namespace {
 
 constexpr std::string_view kJournalEnding = ".journal";
 
-std::string Replace(std::string pattern, std::string_view placeholder, const std::string& value) {
-    const auto at = pattern.find(placeholder);
-    if (at != std::string::npos) pattern.replace(at, placeholder.size(), value);
-    return pattern;
-}
-
 std::string WithPath(const deck::ProgramText& pattern, const std::string& path) {
-    return Replace(pattern, "%s", deck::NativeToText(path));
+    return deck::ReplaceFirst(pattern, "%s", deck::NativeToText(path));
 }
 
 std::string LocalTime(std::int64_t ms) {
@@ -347,14 +342,14 @@ void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::
     }
 
     const std::string named = diskPath.empty() ? std::string(text::kKeptUnnamed) : deck::NativeToText(diskPath);
-    std::string question = Replace(text::kKeptQuestion, "%s", named);
+    std::string question = deck::ReplaceFirst(text::kKeptQuestion, "%s", named);
     // One time when all were made in one minute; the day once when in one day.
     const std::string from = LocalTime(first);
     std::string to = LocalTime(last);
     const std::string times = from == to ? from
-                              : Replace(Replace(text::kKeptTimes, "%1", from), "%2",
+                              : deck::ReplaceFirst(deck::ReplaceFirst(text::kKeptTimes, "%1", from), "%2",
                                         from.substr(0, 11) == to.substr(0, 11) ? to.substr(11) : to);
-    question = Replace(std::move(question), "%t", times);
+    question = deck::ReplaceFirst(std::move(question), "%t", times);
     const deck::FileIdentity now = deck::IdentityOf(diskPath);
     const bool onDisk = !diskPath.empty();
     const bool fileChanged = onDisk && now != expected;

@@ -16,6 +16,7 @@
 #include "deck/codec.h"
 #include "deck/detail/file_ops.h"
 #include "deck/errors.h"
+#include "deck/placeholder.h"
 #include "deck/save_recovery.h"
 #include "deck/state_folder.h"
 #include "deck/texts.h"
@@ -188,13 +189,9 @@ namespace {
 
 using detail::GetNumber;
 
+// The pattern's "%s" in turn, each by a path shown as text.
 std::string Format(std::string pattern, const std::string& first, const std::string& second = {}) {
-    for (const std::string* value : {&first, &second}) {
-        const auto at = pattern.find("%s");
-        if (at == std::string::npos) break;
-        pattern.replace(at, 2, NativeToText(*value));
-    }
-    return pattern;
+    return ReplaceFirst(ReplaceFirst(std::move(pattern), "%s", NativeToText(first)), "%s", NativeToText(second));
 }
 
 // The whole of a file opened at `fd`; false when it cannot be read.
