@@ -1,8 +1,10 @@
 // Speed and memory of the deck's line list at 1,000, 100,000 and 1,000,000
 // cards, each beside a baseline measured in the same run:
-//   load:     reading the same file whole into one buffer and counting its
-//             line ends with memchr; the counter list_x_file is the memory
-//             the loaded list holds, as a multiple of the file's size;
+//   load:     the floors of bench/support/read_whole.h: one read of the
+//             whole file into a buffer of its size, a mapping of it, and a
+//             mapping with an index of its line starts; the counter
+//             list_x_file is the memory the loaded list holds, as a
+//             multiple of the file's size;
 //   load again: a second load into a list that holds a deck, with the peak
 //             memory of the load (peak_x_file) against the file's size;
 //   commands: Memorised on card 1, the question/answer swap of every card
@@ -139,6 +141,8 @@ double Ratio(std::size_t part, std::size_t whole) {
 
 // -------------------------------------------------------------- baselines
 
+using bench_support::MapBaseline;
+using bench_support::MapIndexBaseline;
 using bench_support::ReadBaseline;
 using bench_support::ReadWhole;
 
@@ -178,6 +182,18 @@ struct Window {
 void BM_Load_Baseline(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
     for (auto _ : state) benchmark::DoNotOptimize(ReadBaseline(file.path));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
+void BM_Load_Map(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    for (auto _ : state) benchmark::DoNotOptimize(MapBaseline(file.path));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
+void BM_Load_MapIndex(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    for (auto _ : state) benchmark::DoNotOptimize(MapIndexBaseline(file.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
@@ -293,6 +309,8 @@ void AllSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Load_Baseline)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_Load_Map)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_Load_MapIndex)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_LoadFromFile)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_LoadAgain)->Arg(kLargeDeck)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Command_Baseline)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
@@ -332,6 +350,7 @@ public:
         for (int cards : kDeckSizes) {
             std::printf("%d cards: %zu bytes\n", cards, fixture->Deck(cards).size);
             ratio("BM_LoadFromFile", "BM_Load_Baseline", cards);
+            ratio("BM_LoadFromFile", "BM_Load_MapIndex", cards);
             ratio("BM_LoadAgain", "BM_Load_Baseline", cards);
             ratio("BM_Memorised", "BM_Command_Baseline", cards);
             ratio("BM_SwapAll", "BM_Command_Baseline", cards);

@@ -55,6 +55,7 @@
 #include "bench_decks.h"
 #include "fresh_process.h"
 #include "program/program.h"
+#include "support/read_whole.h"
 #include "ui/about_box.h"
 #include "ui/detail/text_area.h"
 #include "ui/first_paint.h"
@@ -93,18 +94,13 @@ double PeakMb() {
 
 // --- Baselines ---
 
-// The whole file read into one buffer.
-double ReadFileMs(const std::string& path) {
+// The floors of a load (bench/support/read_whole.h), timed.
+template <class Floor>
+double FloorMs(Floor floor, const std::string& path) {
     const auto t0 = Clock::now();
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-        std::fclose(f);
-    }
+    const std::size_t n = floor(path);
     const auto t1 = Clock::now();
-    if (bytes.empty()) std::fprintf(stderr, "could not read %s\n", path.c_str());
+    if (n == 0) std::fprintf(stderr, "could not read %s\n", path.c_str());
     return MsBetween(t0, t1);
 }
 
@@ -363,17 +359,24 @@ private:
         }
     }
 
+    // Load beside its two floors, each measured before each load: one
+    // read into a buffer of the file's size, and a mapping with an index of
+    // its line starts. The two rows hold the same loads.
     void Load(const std::string& deck, const std::string& path) {
-        Row& row = results_.Get(deck, "Load (dialog's answer to first paint)", "read the file");
+        const std::string command = "Load (dialog's answer to first paint)";
+        Row& row = results_.Get(deck, command, "one read into a buffer of its size");
+        Row& mapped = results_.Get(deck, command + ", same runs", "a mapping + index of line starts");
         openPath_ = path;
         for (int i = 0; i < options_.reps; ++i) {
-            const double base = ReadFileMs(path);
+            const double read = FloorMs(bench_support::ReadBaseline, path);
+            const double map = FloorMs(bench_support::MapIndexBaseline, path);
             Settle();
             const int errors = g_errorBoxes;
             const Sample s = Measure(window_, [this] { Key(Qt::Key_L, Qt::ControlModifier); },
                                      /*fromDialogAnswer=*/true);
             row.errors += g_errorBoxes - errors;
-            Add(row, s, base);
+            Add(row, s, read);
+            Add(mapped, s, map);
         }
     }
 
