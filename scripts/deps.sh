@@ -18,6 +18,12 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(dbus-bin at-spi2-core python3-pyatspi)
   packages+=(acl attr)
 fi
+# The performance report (bench/report.sh): the desktop runs' X tools, the
+# paint watcher's libraries, and the peers the program is measured beside.
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(xvfb xauth xdotool openbox x11-utils dbus-x11 python3 libx11-dev libxdamage-dev)
+  packages+=(kwordquiz parley mnemosyne)
+fi
 # Fuzzing builds with clang and its libFuzzer.
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
