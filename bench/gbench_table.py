@@ -14,8 +14,9 @@ import re
 import sys
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-# A line of Google Benchmark's console table: name, time, CPU, iterations.
-CONSOLE_ROW = re.compile(r"^\S+\s+[\d.]+ (ns|us|ms|s)\s+[\d.]+ (ns|us|ms|s)\s+\d+")
+# A line of Google Benchmark's console table: name, time, CPU, iterations
+# (a repeated run's coefficient of variation in per cent).
+CONSOLE_ROW = re.compile(r"^\S+\s+[\d.]+ (ns|us|ms|s|%)\s+[\d.]+ (ns|us|ms|s|%)\s+\d+")
 # Colours: a benchmark with a console reporter of its own prints them
 # whatever --benchmark_color says.
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
