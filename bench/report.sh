@@ -169,23 +169,32 @@ EOF
     gbench_section bench/study/study_bench "${GB_REPS[@]}"
 }
 
-WINDOW_PROSE='The program'"'"'s own window (`karteva::Program`, as start-up builds it),
-each command timed from its key to the end of the repaint that follows, Load
-from the open dialog'"'"'s answer to the first paint; beside a baseline of the
-same run: for Load one read of the file into a buffer of its size, and a
-mapping of it with an index of its line starts (two rows of the same loads);
-for Save one write and fsync of the same bytes; for the other commands a
-bare QWidget'"'"'s repaint. Start-up rows are fresh processes, beside a bare
-QWidget started the same way.'
+window_prose() {
+    cat <<'EOF'
+The program's own window (`karteva::Program`, as start-up builds it), each
+command timed from its key to the end of the repaint that follows, Load from
+the open dialog's answer to the first paint; beside a baseline of the same
+run: for Load one read of the file into a buffer of its size, and a mapping
+of it with an index of its line starts (two rows of the same loads); for
+Save one write and fsync of the same bytes; for the other commands a bare
+QWidget's repaint. Start-up rows are fresh processes, beside a bare QWidget
+started the same way.
+
+EOF
+}
 
 section_window_offscreen() {
-    printf '## The real window, offscreen (`bench/ui/window_bench`)\n\n%s\n\n' "$WINDOW_PROSE"
+    echo '## The real window, offscreen (`bench/ui/window_bench`)'
+    echo
+    window_prose
     QT_QPA_PLATFORM=offscreen markdown_section window_bench "$BUILD/bench/ui/window_bench" "${WINDOW_ARGS[@]}"
 }
 
 section_window_x() {
-    printf '## The real window under Xvfb with openbox (`bench/window_bench_x.sh`)\n\n%s\n\n' \
-        "The same benchmark on a real X server (the xcb platform)."
+    echo '## The real window under Xvfb with openbox (`bench/window_bench_x.sh`)'
+    echo
+    echo 'The same benchmark on a real X server (the xcb platform).'
+    echo
     markdown_section window_bench_x "$HERE/window_bench_x.sh" --build "$BUILD" -- "${WINDOW_ARGS[@]}"
 }
 
@@ -206,11 +215,16 @@ EOF
 section_long_cards() {
     local bin=$BUILD/bench/ui/long_card_bench
     [[ -x $bin ]] || return 0
-    printf '## Long cards (`bench/ui/long_card_bench`)\n\n'
-    if "$bin" --help 2>&1 | grep -q benchmark_filter; then
-        gbench_section bench/ui/long_card_bench "${GB_REPS[@]}"
+    echo '## Long cards (`bench/ui/long_card_bench`)'
+    echo
+    local help args=()
+    help=$("$bin" --help 2>&1 || true)
+    if grep -q benchmark_filter <<<"$help"; then
+        QT_QPA_PLATFORM=offscreen gbench_section bench/ui/long_card_bench "${GB_REPS[@]}"
     else
-        QT_QPA_PLATFORM=offscreen markdown_section long_card_bench "$bin" $( ((QUICK)) && echo --quick)
+        # A Markdown-printing executable, given --quick when it takes it.
+        ((!QUICK)) || ! grep -q -- --quick <<<"$help" || args=(--quick)
+        QT_QPA_PLATFORM=offscreen markdown_section long_card_bench "$bin" "${args[@]}"
     fi
 }
 
