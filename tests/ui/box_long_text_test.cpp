@@ -2,6 +2,7 @@
 // text just after the paint that shows the start. Nothing a person or the
 // program sees may tell that from one step: the pixels shown, the bytes and
 // lines read back, where a key or a click acts, a text set in between.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
@@ -63,6 +64,13 @@ protected:
 };
 
 TEST_F(LongText, TheFirstPaintShowsWhatTheWholeTextShows) {
+    // The caret stays on, so that the two pictures differ by nothing but
+    // the text, however long the steps take (in a sanitizer build the box's
+    // reading ahead can carry the second past a blink).
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    box->clearFocus();
+    box->setFocus();
     box->SetText(line);
     ASSERT_TRUE(box->Finishing()) << "the text went in in one step";
     const qsizetype start = Units(box);
@@ -70,6 +78,7 @@ TEST_F(LongText, TheFirstPaintShowsWhatTheWholeTextShows) {
     ASSERT_TRUE(WaitWhole(box));
     EXPECT_LT(start, Units(box) / 4) << "the first step laid out most of the text";
     const QImage whole = box->viewport()->grab().toImage();
+    QApplication::setCursorFlashTime(flash);
     EXPECT_EQ(first, whole);
 }
 

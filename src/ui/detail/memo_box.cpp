@@ -494,13 +494,16 @@ void MemoBox::BuildDisplayLines() const {
     // The editor lays its text out lazily, at the width of its viewport,
     // which is left behind while the box is hidden: the resize events of the
     // box and of its viewport wait until they show. Sent now (from no size to
-    // their own), they lay the viewport out and set the wrap width, hidden or
-    // not.
-    auto* self = const_cast<MemoBox*>(this);
-    QResizeEvent boxResize(size(), QSize(-1, -1));
-    QCoreApplication::sendEvent(self, &boxResize);
-    QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
-    QCoreApplication::sendEvent(viewport(), &viewportResize);
+    // their own), they lay the viewport out and set the wrap width. A shown
+    // box has had them, and its lines are read while it waits (see
+    // LayOutAhead), where nothing may touch what it shows.
+    if (!isVisible()) {
+        auto* self = const_cast<MemoBox*>(this);
+        QResizeEvent boxResize(size(), QSize(-1, -1));
+        QCoreApplication::sendEvent(self, &boxResize);
+        QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
+        QCoreApplication::sendEvent(viewport(), &viewportResize);
+    }
 
     QTextDocument* doc = document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
