@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "bench_decks.h"
+#include "bench_timing.h"
 #include "fresh_process.h"
 #include "program/program.h"
 #include "support/read_whole.h"
@@ -64,18 +65,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench_timing::Clock;
+using bench_timing::Median;
+using bench_timing::MsBetween;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

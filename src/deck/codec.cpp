@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace deck {
@@ -302,7 +303,9 @@ std::string NativeToText(std::string_view native, CodePage cp) {
 
 std::string CharactersCp932CannotHold(std::u16string_view text) {
     std::string out;
-    std::u32string seen;  // few characters are ever lost at once
+    // A card can hold tens of thousands of different characters: each is
+    // looked up once, not against every one seen before.
+    std::unordered_set<char32_t> seen;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         char32_t ch = c;
@@ -311,8 +314,7 @@ std::string CharactersCp932CannotHold(std::u16string_view text) {
         } else if (c < 0x80 || IsRaw(c) || IsHighSurrogate(c) || IsLowSurrogate(c) || Cp932HoldsBmp(c)) {
             continue;
         }
-        if (seen.find(ch) != std::u32string::npos) continue;
-        seen += ch;
+        if (!seen.insert(ch).second) continue;
         AppendUtf8(out, ch);
     }
     return out;

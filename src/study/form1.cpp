@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "deck/card_text.h"
@@ -328,13 +329,16 @@ void TForm1::K3Click() {
 
 std::string TForm1::LostInBoxes() const {
     std::string lost;
+    // Each character looked up once, not searched for in all those before.
+    std::unordered_set<char32_t> seen;
     for (const IBox* box : {c_.Memo1, c_.Memo2, c_.Memo3}) {
         const std::string chars = box->CharactersLost();
         const auto* p = reinterpret_cast<const unsigned char*>(chars.data());
         for (std::size_t i = 0; i < chars.size();) {
             const std::size_t n = deck::Utf8CharacterLength(p + i, chars.size() - i);
-            const std::string_view ch(chars.data() + i, n);
-            if (lost.find(ch) == std::string::npos) lost += ch;
+            // A stray byte stands for itself, apart from every character.
+            const char32_t key = n == 1 && p[i] >= 0x80 ? 0x110000 + p[i] : deck::Utf8CodePoint(p + i, n);
+            if (seen.insert(key).second) lost.append(chars, i, n);
             i += n;
         }
     }

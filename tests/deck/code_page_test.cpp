@@ -88,6 +88,30 @@ TEST(Utf8Codec, NamesWhatCodePage932CannotHold) {
     EXPECT_EQ(deck::CharactersCp932CannotHold(deck::DecodeCp932("\xFF")), "");
 }
 
+// A field of a megabyte can hold tens of thousands of different characters
+// the code page lacks (rare ideographs beyond the BMP, Hangul): each is
+// named once, in the order it first comes, however many came before.
+TEST(Utf8Codec, NamesEachOfManyDifferentCharactersOnce) {
+    std::u16string text;
+    std::string expected;
+    const auto add = [&](char32_t c, bool first) {
+        std::u16string one;
+        if (c < 0x10000) {
+            one += static_cast<char16_t>(c);
+        } else {
+            one += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            one += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        text += one;
+        if (first) expected += deck::EncodeUtf8(one);
+    };
+    for (char32_t c = 0x20000; c < 0x20000 + 30000; ++c) add(c, true);   // beyond the BMP
+    for (char32_t c = 0xAC00; c < 0xAC00 + 10000; ++c) add(c, true);     // Hangul
+    for (char32_t c = 0x20000; c < 0x20000 + 30000; c += 7) add(c, false);
+    for (char32_t c = 0xAC00 + 9999; c >= 0xAC00; c -= 3) add(c, false);
+    EXPECT_TRUE(deck::CharactersCp932CannotHold(text) == expected);
+}
+
 TEST(ProgramCodePage, LeadBytesAndFromUtf8FollowIt) {
     {
         deck::ScopedProgramCodePage cp(CodePage::Cp932);

@@ -2,11 +2,13 @@
 // text just after the paint that shows the start. Nothing a person or the
 // program sees may tell that from one step: the pixels shown, the bytes and
 // lines read back, where a key or a click acts, a text set in between.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
@@ -62,6 +64,13 @@ protected:
 };
 
 TEST_F(LongText, TheFirstPaintShowsWhatTheWholeTextShows) {
+    // The caret stays on, so that the two pictures differ by nothing but
+    // the text, however long the steps take (in a sanitizer build the box's
+    // reading ahead can carry the second past a blink).
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    box->clearFocus();
+    box->setFocus();
     box->SetText(line);
     ASSERT_TRUE(box->Finishing()) << "the text went in in one step";
     const qsizetype start = Units(box);
@@ -69,6 +78,7 @@ TEST_F(LongText, TheFirstPaintShowsWhatTheWholeTextShows) {
     ASSERT_TRUE(WaitWhole(box));
     EXPECT_LT(start, Units(box) / 4) << "the first step laid out most of the text";
     const QImage whole = box->viewport()->grab().toImage();
+    QApplication::setCursorFlashTime(flash);
     EXPECT_EQ(first, whole);
 }
 
@@ -171,6 +181,55 @@ TEST_F(LongText, AHiddenBoxLaysNothingOutUntilItShowsOrIsRead) {
     EXPECT_LT(Units(box), ui::FromText(line).size() / 4);
     EXPECT_TRUE(WaitWhole(box));
     EXPECT_TRUE(control.Text() == line);
+}
+
+// How many of the box's blocks the editor has not laid out yet.
+int Unlaid(const ui::MemoBox* box) {
+    int n = 0;
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next()) {
+        if (b.layout()->lineCount() == 0) ++n;
+    }
+    return n;
+}
+
+// A field of thousands of lines, most of them wrapped, in a shown box: the
+// editor lays out only what it shows, and Add or Change, reading the lines,
+// would lay out the rest while the person waits for the question. The box
+// lays them out and reads its lines while the program waits instead, and
+// reads them again after a key; the lines are those a box that reads them
+// only when asked gives.
+TEST_F(LongText, AShownBoxReadsItsLinesWhileTheProgramWaits) {
+    std::string field;
+    for (int i = 0; i < 1500; ++i) {
+        if (i > 0) field += '|';
+        field += "\x83\x41\x83\x43 word" + std::to_string(i);
+        if (i % 2 == 1) {
+            for (int k = 0; k < 4; ++k) field += " and a few more words to wrap";
+        }
+    }
+    ui::MemoBox* asked = DesignBox(*parent, 200);  // reads its lines only when asked
+    asked->hide();
+    ui::BoxControl control(box), askedControl(asked);
+    for (ui::BoxControl* c : {&control, &askedControl}) {
+        c->SetText("");
+        deck::SplitToBox(field, *c, deck::LeadBytes::Cp932());
+    }
+    ASSERT_TRUE(WaitWhole(box));
+    EXPECT_GT(Unlaid(box), 1000) << "the editor laid out more than it shows";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return box->LinesRead(); }));
+    EXPECT_EQ(Unlaid(box), 0);
+    EXPECT_FALSE(asked->LinesRead()) << "a hidden box read ahead";
+    const std::string joined = deck::JoinBox(control);
+    EXPECT_EQ(joined, deck::JoinBox(askedControl));
+    EXPECT_GT(control.LineCount(), 2000) << "the lines did not wrap";
+
+    // A key typed at the end: the lines are read again, with it.
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Z);
+    EXPECT_FALSE(box->LinesRead());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return box->LinesRead(); }));
+    EXPECT_EQ(deck::JoinBox(control), joined + "|z");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/detail/memo_box.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QPalette>
@@ -9,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +28,12 @@ namespace {
 // lines fit whole.
 constexpr int kSideMargin = 2;
 constexpr std::string_view kCrLf = "\r\n";
+
+// Reading ahead lays blocks out in steps of about this many milliseconds,
+// so that a key or a paint never waits longer; the lines are read once the
+// text has been left alone for kReadLinesAfterMs.
+constexpr int kLayOutStepMs = 4;
+constexpr int kReadLinesAfterMs = 250;
 
 std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded);
 
@@ -188,6 +196,7 @@ public:
     ~Programmatic() {
         box_.programmatic_ = was_;
         box_.linesValid_ = false;
+        box_.ReadAhead();
         if (!was_) box_.document()->clearUndoRedoStacks();
     }
     Programmatic(const Programmatic&) = delete;
@@ -200,6 +209,10 @@ private:
 
 MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent)
     : TextArea(parent) {
+    ahead_ = new QTimer(this);
+    ahead_->setSingleShot(true);
+    connect(ahead_, &QTimer::timeout, this, [this] { LayOutAhead(); });
+
     auto* doc = new QTextDocument(this);
     layout_ = new PitchedLayout(doc);
     doc->setDocumentLayout(layout_);
@@ -244,6 +257,45 @@ void MemoBox::resizeEvent(QResizeEvent* e) {
     }
     TextArea::resizeEvent(e);
     laidOutWidth_ = viewport()->width();
+    ReadAhead();
+}
+
+void MemoBox::showEvent(QShowEvent* e) {
+    TextArea::showEvent(e);
+    ReadAhead();
+}
+
+// A person who has a card before them takes seconds to answer it; Add and
+// Change then read the boxes' displayed lines, which a long field has by
+// the thousand, most of them not yet laid out (the editor lays out only
+// what it shows). A shown box lays them out meanwhile, a few milliseconds
+// at a time, and reads its lines once its text is left alone, so that the
+// question comes at once. A hidden box lays nothing out until it shows or
+// is read, and a text not yet whole in the box is waited for.
+void MemoBox::ReadAhead() {
+    aheadBlock_ = 0;
+    ahead_->start(0);
+}
+
+void MemoBox::LayOutAhead() {
+    if (!isVisible() || Finishing() || LinesRead()) return;
+    if (aheadBlock_ < 0) {
+        DisplayLines();
+        return;
+    }
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    QElapsedTimer clock;
+    clock.start();
+    for (QTextBlock block = document()->findBlockByNumber(aheadBlock_); block.isValid(); block = block.next()) {
+        if (clock.elapsed() >= kLayOutStepMs) {
+            aheadBlock_ = block.blockNumber();
+            ahead_->start(0);
+            return;
+        }
+        layout->ensureBlockLayout(block);
+    }
+    aheadBlock_ = -1;
+    ahead_->start(kReadLinesAfterMs);
 }
 
 int MemoBox::WrapWidth() const {
@@ -255,8 +307,10 @@ int MemoBox::WrapWidth() const {
 int MemoBox::LinePitch() const { return layout_->Pitch(); }
 
 void MemoBox::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::FontChange) linesValid_ = false;
+    const bool font = e->type() == QEvent::FontChange;
+    if (font) linesValid_ = false;
     TextArea::changeEvent(e);
+    if (font) ReadAhead();
 }
 
 void MemoBox::SetBoxFont(const study::FontSpec& f) {
@@ -284,6 +338,7 @@ void MemoBox::Remember(QTextBlock block, const std::string& bytes, QString text)
 void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
     linesValid_ = false;
     if (programmatic_) return;
+    ReadAhead();
     // Typed, pasted, cut or undone: the blocks touched lose their bytes.
     QTextDocument* doc = document();
     QTextBlock block = doc->findBlock(position);
@@ -439,13 +494,16 @@ void MemoBox::BuildDisplayLines() const {
     // The editor lays its text out lazily, at the width of its viewport,
     // which is left behind while the box is hidden: the resize events of the
     // box and of its viewport wait until they show. Sent now (from no size to
-    // their own), they lay the viewport out and set the wrap width, hidden or
-    // not.
-    auto* self = const_cast<MemoBox*>(this);
-    QResizeEvent boxResize(size(), QSize(-1, -1));
-    QCoreApplication::sendEvent(self, &boxResize);
-    QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
-    QCoreApplication::sendEvent(viewport(), &viewportResize);
+    // their own), they lay the viewport out and set the wrap width. A shown
+    // box has had them, and its lines are read while it waits (see
+    // LayOutAhead), where nothing may touch what it shows.
+    if (!isVisible()) {
+        auto* self = const_cast<MemoBox*>(this);
+        QResizeEvent boxResize(size(), QSize(-1, -1));
+        QCoreApplication::sendEvent(self, &boxResize);
+        QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
+        QCoreApplication::sendEvent(viewport(), &viewportResize);
+    }
 
     QTextDocument* doc = document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());

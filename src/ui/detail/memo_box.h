@@ -13,6 +13,7 @@
 #include "ui/detail/text_area.h"
 
 class QTextBlock;
+class QTimer;
 
 namespace ui {
 
@@ -46,9 +47,14 @@ public:
     // line height sets it.
     int LinePitch() const;
 
+    // Whether the lines are read: what Line and LineCount give comes
+    // without laying anything out.
+    bool LinesRead() const { return linesValid_ && linesWidth_ == WrapWidth(); }
+
 protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     class Programmatic;
@@ -72,6 +78,10 @@ private:
     std::string BlockBytes(const QTextBlock& block, int start, int length) const;
     void Remember(QTextBlock block, const std::string& bytes, QString text);
     void OnContentsChange(int position, int removed, int added);
+    // Reads the lines of a shown box while the program waits (see
+    // LayOutAhead), from the first block on.
+    void ReadAhead();
+    void LayOutAhead();
 
     study::FontSpec font_;
     PitchedLayout* layout_ = nullptr;
@@ -81,6 +91,10 @@ private:
     mutable int linesWidth_ = -1;
     // The viewport width the document was last laid out at.
     int laidOutWidth_ = -1;
+    // The next step of reading ahead, and the block it starts at (-1: every
+    // block is laid out, the lines are read next).
+    QTimer* ahead_ = nullptr;
+    int aheadBlock_ = 0;
 };
 
 // A box as the study logic reaches it.
