@@ -1,11 +1,10 @@
 // Reading and writing deck files.
 //
-// Load reads the file's text (up to its first NUL) into one buffer, which
-// the list keeps: the lines are entries of an index into it, found by one
-// pass of the line cutter.
-// Everything that can fail (reading, the room for the index) comes before
-// the old lines are let go, and they go before the index is filled, so that
-// a second Load holds the old deck and the new file's bytes at most.
+// Load reads the file's text (up to its first NUL) into one buffer of the
+// file's size, which the list keeps: the lines are entries of an index into
+// it, found as the bytes come in, each piece while it is still in the cache.
+// The text and its index are ready before the old lines are let go: a Load
+// that fails leaves the deck as it was.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,7 +20,9 @@
 
 #include "deck/detail/atomic_file.h"
 #include "deck/errors.h"
+#include "deck/detail/file_ops.h"
 #include "deck/detail/line_cutter.h"
+#include "deck/detail/line_starts.h"
 #include "deck/string_list.h"
 
 namespace deck {
@@ -77,11 +78,9 @@ public:
 
     // Up to n bytes from `offset`; 0 at the end of the file.
     std::size_t ReadAt(char* buf, std::size_t n, std::size_t offset) const {
-        for (;;) {
-            const ssize_t got = ::pread(fd_, buf, n, static_cast<off_t>(offset));
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) throw EFOpenError(path_);
-        }
+        const ssize_t got = detail::Read(fd_, buf, n, static_cast<off_t>(offset));
+        if (got < 0) throw EFOpenError(path_);
+        return static_cast<std::size_t>(got);
     }
 
 private:
@@ -141,68 +140,124 @@ private:
     std::size_t used_ = 0;
 };
 
-// A file's bytes, followed by padding bytes of NUL.
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
+// The bytes of a file as read: an anonymous mapping, which grows and
+// shrinks without copying what it holds (a heap block that grew would hold
+// the old bytes and the new for a moment).
+class TextBuffer {
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+public:
+    // Room for `size` bytes, or none when the system refuses so much at once.
+    static TextBuffer TryMap(std::size_t size) {
+        TextBuffer b;
+        void* const p = ::mmap(nullptr, PagesFor(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            b.data_ = static_cast<char*>(p);
+            b.mapped_ = PagesFor(size);
+            // Pages of 2 MiB where the system offers them: a large file is
+            // read into a few hundred pages instead of tens of thousands,
+            // each of which costs the system a fault. Only a hint.
+            if (b.mapped_ >= kLargePage) ::madvise(p, b.mapped_, MADV_HUGEPAGE);
+        }
+        return b;
+    }
+    TextBuffer() = default;
+    TextBuffer(TextBuffer&& o) noexcept : data_(std::exchange(o.data_, nullptr)), mapped_(std::exchange(o.mapped_, 0)) {}
+    TextBuffer& operator=(TextBuffer&& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(mapped_, o.mapped_);
+        return *this;
+    }
+    ~TextBuffer() {
+        if (data_ != nullptr) ::munmap(data_, mapped_);
+    }
+
+    bool Mapped() const { return data_ != nullptr; }
+    char* Data() const { return data_; }
+    // Room for `size` bytes from now on, the first of them kept.
+    void Resize(std::size_t size) {
+        const std::size_t want = PagesFor(size);
+        if (want == mapped_) return;
+        void* const p = ::mremap(data_, mapped_, want, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+        mapped_ = want;
+    }
+    // The bytes, shared and read only; the buffer is empty afterwards.
+    std::shared_ptr<const char[]> Share() && {
+        const std::size_t mapped = std::exchange(mapped_, 0);
+        // On failure the deleter runs: the mapping is let go.
+        return std::shared_ptr<const char[]>(std::exchange(data_, nullptr),
+                                             [mapped](const char* p) { ::munmap(const_cast<char*>(p), mapped); });
+    }
+
+private:
+    static std::size_t PagesFor(std::size_t size) {
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        return std::max<std::size_t>(page, (size + page - 1) / page * page);
+    }
+    char* data_ = nullptr;
+    std::size_t mapped_ = 0;
 };
 
-// How much ReadAll asks the file for at once, and the most room it takes
-// before the file has shown that it holds more bytes (a file may be far
-// longer than its text: a hole after a NUL reads as NUL bytes).
-constexpr std::size_t kReadPiece = std::size_t{4} << 20;
+// How much is read at once: little enough that the bytes just read are
+// still in the cache when the line scanner looks at them.
+constexpr std::size_t kReadPiece = std::size_t{256} << 10;
+// The most room taken before the file has shown that it holds more bytes,
+// when the system refuses room for all of its size at once (a file may be
+// far longer than its text: a hole after a NUL reads as NUL bytes).
 constexpr std::size_t kFirstRoom = std::size_t{256} << 20;
 
-// The bytes at `data` moved into a buffer of `room` bytes.
-std::unique_ptr<char[]> Moved(const char* data, std::size_t size, std::size_t room) {
-    auto moved = std::make_unique_for_overwrite<char[]>(room);
-    std::memcpy(moved.get(), data, size);
-    return moved;
-}
-
-// At most `maxBytes` bytes of the file from its start, or with `toFirstNul`
-// the bytes before its first NUL (and nothing after it read), followed by
-// `padding` NUL bytes. The room is the size the file had when it was
-// opened; a file that grew since is read on into a larger one.
-FileBytes ReadAll(const ReadHandle& file, std::size_t maxBytes, std::size_t padding, bool toFirstNul) {
-    std::size_t room = std::min({file.SizeHint(), maxBytes, kFirstRoom});
-    FileBytes bytes{std::make_unique_for_overwrite<char[]>(room + padding), 0};
-    while (bytes.size < maxBytes) {
-        char* at = bytes.data.get() + bytes.size;
-        std::size_t got = 0;
-        if (bytes.size < room) {
-            got = file.ReadAt(at, std::min(kReadPiece, room - bytes.size), bytes.size);
-            if (got == 0) break;
-        } else {
-            // Whether the file goes on, without moving the bytes when it does not.
-            char probe[4096];
-            got = file.ReadAt(probe, std::min(sizeof probe, maxBytes - room), room);
-            if (got == 0) break;
-            room += std::max(got, std::min(std::max(kReadPiece, room / 2), maxBytes - room));
-            bytes.data = Moved(bytes.data.get(), bytes.size, room + padding);
-            at = bytes.data.get() + bytes.size;
-            std::memcpy(at, probe, got);
-        }
-        if (const void* nul = toFirstNul ? std::memchr(at, '\0', got) : nullptr) {
-            bytes.size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data.get());
-            break;
-        }
-        bytes.size += got;
+// Reads at most `maxBytes` of the file from its start into a buffer of its
+// size followed by `padding` bytes. The buffer grows when the file proves
+// longer than it was when opened; a file that shrank gives the bytes it
+// still had. After each piece, `read(buffer, bytesRead)` is told; it returns
+// false to stop. Returns the number of bytes read.
+template <class Read>
+std::size_t ReadInto(const ReadHandle& file, TextBuffer& buffer, std::size_t maxBytes, std::size_t padding, Read&& read) {
+    std::size_t room = std::min(file.SizeHint(), maxBytes);
+    buffer = TextBuffer::TryMap(room + padding);
+    if (!buffer.Mapped()) {
+        room = std::min(room, kFirstRoom);
+        buffer = TextBuffer::TryMap(room + padding);
+        if (!buffer.Mapped()) throw std::bad_alloc();
     }
-    // Text that ended much before the room did keeps no more room than it needs.
-    if (bytes.size < room / 2) bytes.data = Moved(bytes.data.get(), bytes.size, bytes.size + padding);
-    std::memset(bytes.data.get() + bytes.size, 0, padding);
-    return bytes;
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        if (got < room) {
+            const std::size_t n = file.ReadAt(buffer.Data() + got, std::min(kReadPiece, room - got), got);
+            if (n == 0) break;
+            got += n;
+        } else {
+            // Whether the file goes on, without growing the buffer when it does not.
+            char probe[4096];
+            const std::size_t n = file.ReadAt(probe, std::min(sizeof probe, maxBytes - got), got);
+            if (n == 0) break;
+            room += std::max(n, std::min(std::max(kReadPiece, room / 2), maxBytes - room));
+            buffer.Resize(room + padding);
+            std::memcpy(buffer.Data() + got, probe, n);
+            got += n;
+        }
+        if (!read(buffer.Data(), got)) break;
+    }
+    return got;
 }
 
-// At least as many entries as the text has lines: one more than its bytes
-// that end a line.
-std::size_t LineBound(const char* p, std::size_t n) {
-    std::size_t ends = 0;
-    for (std::size_t at = 0; at < n; at += 64)
-        ends += static_cast<std::size_t>(__builtin_popcountll(detail::LineEndMask(p + at, std::min<std::size_t>(64, n - at))));
-    return ends + 1;
-}
+// The entries of a text's lines, put in the index block by block.
+struct IndexSink {
+    detail::LineIndex& index;
+    void Starts(std::size_t base, std::uint64_t mask, int count) {
+        index.ReserveMore(static_cast<std::size_t>(count));
+        if (base + 64 > detail::LineIndex::kNarrowLimit) index.Widen();
+        index.PushOffsets(base, mask);
+    }
+};
+
+// The number of a text's lines.
+struct CountSink {
+    std::size_t lines = 0;
+    void Starts(std::size_t, std::uint64_t, int count) { lines += static_cast<std::size_t>(count); }
+};
 
 template <class Sink>
 void FeedBytes(const char* p, std::size_t n, Sink& sink) {
@@ -225,40 +280,12 @@ struct LineCollector {
     }
 };
 
-// The number of lines of a text.
-struct LineCounter {
-    std::size_t lines = 0;
-    void Piece(const char*, std::size_t) {}
-    void Line(const char*, std::size_t) { ++lines; }
-};
-
-// The entries of a text's lines: where each starts.
-struct LineIndexer {
-    const char* text;
-    detail::LineIndex& index;
-    const char* pieceStart = nullptr;
-    void Piece(const char* p, std::size_t) {
-        if (pieceStart == nullptr) pieceStart = p;
-    }
-    void Line(const char* p, std::size_t) {
-        const char* start = pieceStart != nullptr ? pieceStart : p;
-        pieceStart = nullptr;
-        index.PushBack({false, static_cast<std::uint64_t>(start - text)});
-    }
-};
-
 }  // namespace
 
 std::vector<std::string> TStringList::SplitFileText(const std::string& bytes) {
     LineCollector collector;
     FeedBytes(bytes.data(), bytes.size(), collector);
     return std::move(collector.lines);
-}
-
-std::size_t TStringList::FileSize() const {
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < index_.Size(); ++i) size += LineAt(index_.At(i)).size() + 2;
-    return size;
 }
 
 std::string TStringList::FileText() const {
@@ -273,34 +300,64 @@ std::string TStringList::FileText() const {
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     const ReadHandle file(path);
-    const FileBytes bytes = ReadAll(file, maxBytes, 0, /*toFirstNul=*/false);
-    return std::string(bytes.data.get(), bytes.size);
+    TextBuffer buffer;
+    const std::size_t size = ReadInto(file, buffer, maxBytes, 0, [](const char*, std::size_t) { return true; });
+    return std::string(buffer.Data(), size);
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-    // A NUL ends the text: the bytes after it are not read.
-    FileBytes bytes = ReadAll(ReadHandle(path), std::string::npos, detail::kScanPadding, /*toFirstNul=*/true);
-    // Count() is an int: a file of more lines is no deck this list can hold.
-    const std::size_t bound = LineBound(bytes.data.get(), bytes.size);
-    if (bound > static_cast<std::size_t>(INT_MAX)) {
-        LineCounter counter;
-        FeedBytes(bytes.data.get(), bytes.size, counter);
-        if (counter.lines > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
-    }
+    const ReadHandle file(path);
+    // Count() is an int: a file of more lines is no deck this list can
+    // hold. Only a file of more bytes may have more: its lines are counted
+    // as it is read, and indexed once they are known to fit.
+    const bool mayHaveTooManyLines = file.SizeHint() > static_cast<std::size_t>(INT_MAX);
     detail::LineIndex index;
-    if (bytes.size >= detail::LineIndex::kNarrowLimit) index.Widen();
-    // Room for every line and some to grow: an address range, of which the
-    // pages that no entry reaches take no memory.
-    index.Reserve(bound + bound / 8 + 16);
-    const CodePage codePage = DetectCodePage(std::string_view(bytes.data.get(), bytes.size));
-    std::shared_ptr<const char[]> text(std::move(bytes.data));
+    IndexSink indexer{index};
+    CountSink counter;
+    detail::LineStartScanner scanner;
+    std::size_t reserved = 0;
+    // The text followed by NUL bytes, which the scanner and LineLength may look at.
+    constexpr std::size_t kPadding = 2 * detail::kScanPadding;
+    TextBuffer buffer;
+    const std::size_t got = ReadInto(file, buffer, std::string::npos, kPadding, [&](const char* text, std::size_t read) {
+        // A NUL ends the text: the bytes after it are not read.
+        if (mayHaveTooManyLines) return scanner.Scan(text, read, counter);
+        const bool more = scanner.Scan(text, read, indexer);
+        if (reserved == 0 && read > 0) {
+            // Room for as many lines again as the start of the file shows,
+            // and some to grow: an address range, of which the pages that no
+            // entry reaches take no memory.
+            const double perByte = static_cast<double>(index.Size()) / static_cast<double>(read);
+            reserved = static_cast<std::size_t>(perByte * static_cast<double>(file.SizeHint()) * 1.25) + 64;
+            index.Reserve(std::max(reserved, index.Size()));
+        }
+        return more;
+    });
+    std::memset(buffer.Data() + got, 0, kPadding);
+    if (!mayHaveTooManyLines) scanner.Finish(buffer.Data(), got, indexer);
+    else scanner.Finish(buffer.Data(), got, counter);
+    // The text ends at its first NUL, or where the file did.
+    const std::size_t size = scanner.End();
+    std::memset(buffer.Data() + size, 0, kPadding);
+    if (mayHaveTooManyLines) {
+        if (counter.lines > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
+        if (size >= detail::LineIndex::kNarrowLimit) index.Widen();
+        index.Reserve(counter.lines + counter.lines / 4 + 64);
+        detail::LineStartScanner again;
+        again.Finish(buffer.Data(), size, indexer);
+    }
+    if (index.Size() > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
+    // Text that ended much before the room did keeps no more room than it needs.
+    buffer.Resize(size + kPadding);
+    const std::size_t fileBytes = size - scanner.BreakBytes() + 2 * index.Size();
+    const CodePage codePage = DetectCodePage(std::string_view(buffer.Data(), size));
+    std::shared_ptr<const char[]> text = std::move(buffer).Share();
 
     ReleaseLines();
     fileCodePage_ = codePage;
     index_ = std::move(index);
     text_ = std::move(text);
-    LineIndexer indexer{text_.get(), index_};
-    FeedBytes(text_.get(), bytes.size, indexer);
+    fileBytes_ = fileBytes;
     if (listener_.to != nullptr) listener_.to->Loaded(*this, path);
 }
 

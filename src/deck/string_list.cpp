@@ -65,6 +65,7 @@ void TStringList::Put(int i, std::string s) {
     CheckIndex(i, Count());
     std::string line = AsLine(std::move(s));
     const LineRef ref = index_.At(static_cast<std::size_t>(i));
+    const std::size_t bytes = fileBytes_ - FileBytesOf(LineAt(ref)) + FileBytesOf(line);
     if (ref.edited) {
         edits_[ref.at] = std::move(line);
     } else {
@@ -72,6 +73,7 @@ void TStringList::Put(int i, std::string s) {
         StoreEdited(slot, std::move(line));
         index_.Set(static_cast<std::size_t>(i), slot);
     }
+    fileBytes_ = bytes;
     if (listener_.to != nullptr) listener_.to->Put(*this, i);
 }
 
@@ -96,7 +98,10 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
     // entries inserted, neither of which can.
     index_.ReserveMore(lines.size());
     const std::vector<LineRef> slots = ReserveSlots(lines.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) StoreEdited(slots[k], std::move(lines[k]));
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        fileBytes_ += FileBytesOf(lines[k]);
+        StoreEdited(slots[k], std::move(lines[k]));
+    }
     index_.Insert(static_cast<std::size_t>(i), slots.data(), slots.size());
     if (listener_.to != nullptr) listener_.to->Inserted(*this, i, static_cast<int>(lines.size()));
 }
@@ -104,7 +109,9 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
 void TStringList::Delete(int i) {
     CheckIndex(i, Count());
     if (freeSlots_.capacity() < edits_.size()) freeSlots_.reserve(edits_.capacity());
-    FreeSlot(index_.At(static_cast<std::size_t>(i)));
+    const LineRef ref = index_.At(static_cast<std::size_t>(i));
+    fileBytes_ -= FileBytesOf(LineAt(ref));
+    FreeSlot(ref);
     index_.Erase(static_cast<std::size_t>(i));
     if (listener_.to != nullptr) listener_.to->Deleted(*this, i);
 }
@@ -142,6 +149,7 @@ void TStringList::ReleaseLines() noexcept {
     text_.reset();
     std::vector<std::string>().swap(edits_);
     std::vector<std::uint32_t>().swap(freeSlots_);
+    fileBytes_ = 0;
 }
 
 void TStringList::Clear() {
