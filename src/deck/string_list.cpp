@@ -138,9 +138,7 @@ void TStringList::Exchange(int i, int j) {
 void TStringList::ExchangePairs(int first, int step) {
     if (first < 0) throw EListError(first);
     if (step <= 0) throw EListError(step);
-    for (std::int64_t i = first; i < std::int64_t{Count()} - 1; i += step) {
-        index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(i + 1));
-    }
+    index_.ExchangePairs(static_cast<std::size_t>(first), static_cast<std::size_t>(step));
     if (listener_.to != nullptr) listener_.to->PairsExchanged(*this, first, step);
 }
 

@@ -62,6 +62,14 @@ void LineIndex::Exchange(std::size_t i, std::size_t j) {
     Visit([&](auto& v) { std::swap(v[i], v[j]); });
 }
 
+void LineIndex::ExchangePairs(std::size_t first, std::size_t step) {
+    Visit([&](auto& v) {
+        auto* const d = v.data();
+        const std::size_t n = v.size();
+        for (std::size_t i = first; i + 1 < n; i += step) std::swap(d[i], d[i + 1]);
+    });
+}
+
 void LineIndex::Release() {
     wide_ = false;
     std::vector<std::uint32_t>().swap(narrowEntries_);

@@ -65,6 +65,9 @@ public:
     // memory for `count` entries only.
     void Move(std::size_t from, std::size_t count, std::size_t to);
     void Exchange(std::size_t i, std::size_t j);
+    // Exchanges entries i and i + 1 for i = first, first + step, ... while
+    // i + 1 < Size() (step > 0), in one pass.
+    void ExchangePairs(std::size_t first, std::size_t step);
     // No entries and no memory held.
     void Release();
     // Entries of eight bytes from now on (kept until Release).
