@@ -37,14 +37,32 @@ std::string AsLine(std::string s) {
     return s;
 }
 
-// The entries of a text's lines, put in the index block by block.
-struct IndexSink {
-    detail::LineIndex& index;
+// The entries of a text's lines, gathered a few thousand at a time and
+// then put in the index.
+class IndexSink {
+public:
+    explicit IndexSink(detail::LineIndex& index) : index_(index) {}
     void Starts(std::size_t base, std::uint64_t mask, int count) {
-        index.ReserveMore(static_cast<std::size_t>(count));
-        if (base + 64 > detail::LineIndex::kNarrowLimit) index.Widen();
-        index.PushOffsets(base, mask);
+        if (pending_ + 64 > kBatch) Flush();
+        std::uint64_t* const out = batch_ + pending_;
+        for (int k = 0; k < count; ++k, mask &= mask - 1) out[k] = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+        pending_ += static_cast<std::size_t>(count);
     }
+    // Every line found so far in the index.
+    detail::LineIndex& Index() {
+        Flush();
+        return index_;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 2048;
+    void Flush() {
+        index_.AppendOffsets(batch_, pending_);
+        pending_ = 0;
+    }
+    detail::LineIndex& index_;
+    std::size_t pending_ = 0;
+    std::uint64_t batch_[kBatch];
 };
 
 // The number of a text's lines.
@@ -256,7 +274,7 @@ void TStringList::LoadFromFile(const std::string& path) {
     // as it is read, and indexed once they are known to fit.
     const bool mayHaveTooManyLines = file.SizeHint() > static_cast<std::size_t>(INT_MAX);
     detail::LineIndex index;
-    IndexSink indexer{index};
+    IndexSink indexer(index);
     CountSink counter;
     detail::LineStartScanner scanner;
     std::size_t reserved = 0;
@@ -271,9 +289,10 @@ void TStringList::LoadFromFile(const std::string& path) {
             // Room for as many lines again as the start of the file shows,
             // and some to grow: an address range, of which the pages that no
             // entry reaches take no memory.
-            const double perByte = static_cast<double>(index.Size()) / static_cast<double>(read);
+            const std::size_t found = indexer.Index().Size();
+            const double perByte = static_cast<double>(found) / static_cast<double>(read);
             reserved = static_cast<std::size_t>(perByte * static_cast<double>(file.SizeHint()) * 1.25) + 64;
-            index.Reserve(std::max(reserved, index.Size()));
+            index.Reserve(std::max(reserved, found));
         }
         return more;
     });
@@ -290,6 +309,7 @@ void TStringList::LoadFromFile(const std::string& path) {
         detail::LineStartScanner again;
         again.Finish(buffer.Data(), size, indexer);
     }
+    indexer.Index();  // the last entries in
     if (index.Size() > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
     // Text that ended much before the room did keeps no more room than it needs.
     buffer.Resize(size + kPadding);

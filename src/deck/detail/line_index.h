@@ -51,14 +51,9 @@ public:
     void PushBack(LineRef ref);
     // Inserts the n refs before entry i, in their order, in one shift.
     void Insert(std::size_t i, const LineRef* refs, std::size_t n);
-    // Appends an entry of the loaded text at offset base + i for each set
-    // bit i of `mask`, in their order. Room for them must have been made
-    // (ReserveMore with their number), and base + 63 below kNarrowLimit
-    // unless the entries are wide.
-    void PushOffsets(std::uint64_t base, std::uint64_t mask) {
-        if (wide_) PushOffsets(wideEntries_, base, mask);
-        else PushOffsets(narrowEntries_, base, mask);
-    }
+    // Appends entries of the loaded text at these offsets, in their order
+    // (widening the entries first when the last does not fit in four bytes).
+    void AppendOffsets(const std::uint64_t* offsets, std::size_t n);
     void Erase(std::size_t i);
     // Moves the `count` entries at `from` so that the first of them is at
     // `to` afterwards; the entries between shift to close the gap. Needs
@@ -86,11 +81,6 @@ private:
         } else {
             return ref.at | (ref.edited ? kWideEdited : 0);
         }
-    }
-    template <class Entry>
-    static void PushOffsets(std::vector<Entry>& v, std::uint64_t base, std::uint64_t mask) {
-        for (; mask != 0; mask &= mask - 1)
-            v.push_back(static_cast<Entry>(base + static_cast<std::uint64_t>(__builtin_ctzll(mask))));
     }
     static bool FitsNarrow(LineRef ref) { return ref.at < kNarrowLimit; }
     // Widens the entries first when `ref` does not fit in four bytes.

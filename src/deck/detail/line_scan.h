@@ -52,15 +52,24 @@ struct BlockMasks {
 inline BlockMasks BlockMasksAt(const char* p) {
     BlockMasks m;
 #if defined(__SSE2__)
+    const auto bits = [](__m128i hits, int i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
+    };
+    __m128i anyNul = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const auto bits = [&](char c) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))))
-                   << (16 * i);
-        };
-        m.cr |= bits('\r');
-        m.lf |= bits('\n');
-        m.nul |= bits('\0');
+        m.cr |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), i);
+        m.lf |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), i);
+        anyNul = _mm_or_si128(anyNul, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    }
+    // A NUL is rare (it ends the text): its mask is made only when there is one.
+    if (_mm_movemask_epi8(anyNul) != 0) {
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            m.nul |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()), i);
+        }
     }
 #else
     for (int i = 0; i < 64; ++i) {
