@@ -453,7 +453,7 @@ TEST_P(IndexWidth, EditsMatchAVectorOfRefs) {
     std::vector<LineRef> model;
     std::mt19937 rng(7);
     // The largest values each width holds.
-    const std::uint64_t limit = GetParam() ? (std::uint64_t{1} << 63) - 1 : LineIndex::kNarrowLimit - 1;
+    const std::uint64_t limit = GetParam() ? LineIndex::kWideLimit - 1 : LineIndex::kNarrowLimit - 1;
     auto ref = [&] { return LineRef{rng() % 2 == 0, rng() % 4 == 0 ? limit - rng() % 3 : rng() % 1000}; };
     for (int step = 0; step < 3000; ++step) {
         const std::size_t n = model.size();

@@ -73,7 +73,7 @@ void LineIndex::AppendOffsets(const std::uint64_t* offsets, std::size_t n) {
         const std::size_t old = v.size();
         v.resize(old + n);
         Entry* const d = v.data() + old;
-        for (std::size_t k = 0; k < n; ++k) d[k] = static_cast<Entry>(offsets[k]);
+        for (std::size_t k = 0; k < n; ++k) d[k] = Encode<Entry>({false, offsets[k]});
     });
 }
 
@@ -110,14 +110,14 @@ void LineIndex::ExchangePairs(std::size_t first, std::size_t step) {
 void LineIndex::Release() {
     wide_ = false;
     std::vector<std::uint32_t>().swap(narrowEntries_);
-    std::vector<std::uint64_t>().swap(wideEntries_);
+    std::vector<WideEntry>().swap(wideEntries_);
 }
 
 void LineIndex::Widen() {
     if (wide_) return;
-    std::vector<std::uint64_t> wide;
+    std::vector<WideEntry> wide;
     wide.reserve(std::max(narrowEntries_.capacity(), narrowEntries_.size() + 1));
-    for (const std::uint32_t e : narrowEntries_) wide.push_back(Encode<std::uint64_t>(Decode(e)));
+    for (const std::uint32_t e : narrowEntries_) wide.push_back(Encode<WideEntry>(Decode(e)));
     wideEntries_.swap(wide);
     std::vector<std::uint32_t>().swap(narrowEntries_);
     wide_ = true;
