@@ -20,27 +20,11 @@ namespace {
 
 using deck::TStringList;
 using deck::detail::FileOp;
+using deck_test::LiteralLines;
 using deck_test::ReadBytes;
 using deck_test::TempDir;
 using deck_test::WriteBytes;
 using Lines = std::vector<std::string>;
-
-// The rules read literally: the text ends at the first NUL; a line runs to
-// the next CR or LF; after it one CR, then one LF, is skipped.
-Lines LiteralLines(const std::string& file) {
-    const std::string bytes = file.substr(0, file.find('\0'));
-    Lines lines;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t start = i;
-        i = bytes.find_first_of("\r\n", i);
-        if (i == std::string::npos) i = bytes.size();
-        lines.push_back(bytes.substr(start, i - start));
-        if (i < bytes.size() && bytes[i] == '\r') ++i;
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
-    }
-    return lines;
-}
 
 std::string CrLfText(const Lines& lines) {
     std::string s;
