@@ -1,15 +1,21 @@
 // Speed and memory of the deck's line list at 1,000, 100,000 and 1,000,000
 // cards, each beside a baseline measured in the same run:
-//   load:     the floors of bench/support/read_whole.h: one read of the
-//             whole file into a buffer of its size, a mapping of it, and a
-//             mapping with an index of its line starts; the counter
-//             list_x_file is the memory the loaded list holds, as a
-//             multiple of the file's size;
+//   load:     the floors: one read into a buffer of the file's size, from
+//             the heap, and mapped with the hint for large pages that the
+//             list's own buffer takes (where pages cost a fault each, as in
+//             a virtual machine, that hint is most of the difference); a
+//             mapping of the file, and a mapping with an index of its line
+//             starts (bench/support/read_whole.h); and reading the file
+//             whole and counting its line ends; the counter list_x_file is
+//             the memory the loaded list holds, as a multiple of the file's
+//             size;
 //   load again: a second load into a list that holds a deck, with the peak
 //             memory of the load (peak_x_file) against the file's size;
 //   commands: Memorised on card 1, the question/answer swap of every card
 //             and the first Add after a load, run through the study window
 //             on plain controls, against a baseline of showing card 1;
+//   exchange: the list's ExchangePairs over every card, against a plain
+//             pass that exchanges the same pairs in an array of entries;
 //   save:     writing the same bytes in one write() and fsync() (SaveToFile
 //             syncs too).
 //
@@ -21,11 +27,13 @@
 // temporary folder, removed at the end.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +43,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deck/codec.h"
@@ -197,6 +206,40 @@ void BM_Load_MapIndex(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
+// One read into a buffer of the file's size, nothing else.
+void BM_Load_Read(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    for (auto _ : state) {
+        std::size_t size = 0;
+        benchmark::DoNotOptimize(ReadWhole(file.path, size));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
+// The same read into a mapping of the file's size with large pages asked for.
+void BM_Load_ReadLargePages(benchmark::State& state) {
+    const DeckFile& file = fixture->Deck(Cards(state));
+    for (auto _ : state) {
+        const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) throw std::runtime_error("open");
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* const p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::runtime_error("mmap");
+        ::madvise(p, size, MADV_HUGEPAGE);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, static_cast<char*>(p) + done, size - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(p);
+        ::munmap(p, size);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
 void BM_LoadFromFile(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
     std::size_t held = 0;
@@ -268,6 +311,27 @@ void BM_SwapAll(benchmark::State& state) {
     for (auto _ : state) w.form.Button6Click();
 }
 
+// The entries of a deck's lines, as many as the list holds, exchanged in
+// pairs by a plain loop: the floor of ExchangePairs.
+void BM_Exchange_Baseline(benchmark::State& state) {
+    deck::TStringList list;
+    list.LoadFromFile(fixture->Deck(Cards(state)).path);
+    std::vector<std::uint32_t> entries(static_cast<std::size_t>(list.Count()));
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::uint32_t>(i);
+    for (auto _ : state) {
+        for (std::size_t i = 3; i + 1 < entries.size(); i += 3) std::swap(entries[i], entries[i + 1]);
+        benchmark::DoNotOptimize(entries.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The list's own exchange of the question and answer lines of every card.
+void BM_ExchangePairs(benchmark::State& state) {
+    deck::TStringList list;
+    list.LoadFromFile(fixture->Deck(Cards(state)).path);
+    for (auto _ : state) list.ExchangePairs(3, 3);
+}
+
 // The first Add after a load: a new card in front of every other.
 void BM_FirstAdd(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
@@ -308,6 +372,8 @@ void AllSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_Load_Read)->Apply(AllSizes)->MinTime(1.0);
+BENCHMARK(BM_Load_ReadLargePages)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_Load_Baseline)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_Load_Map)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_Load_MapIndex)->Apply(AllSizes)->MinTime(1.0);
@@ -316,6 +382,8 @@ BENCHMARK(BM_LoadAgain)->Arg(kLargeDeck)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_Command_Baseline)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memorised)->Apply(AllSizes)->MinTime(0.5);
 BENCHMARK(BM_SwapAll)->Apply(AllSizes)->MinTime(0.5);
+BENCHMARK(BM_Exchange_Baseline)->Apply(AllSizes)->MinTime(0.5);
+BENCHMARK(BM_ExchangePairs)->Apply(AllSizes)->MinTime(0.5);
 BENCHMARK(BM_FirstAdd)->Apply(AllSizes)->Iterations(5);
 BENCHMARK(BM_Save_Baseline)->Apply(AllSizes)->MinTime(1.0);
 BENCHMARK(BM_SaveToFile)->Apply(AllSizes)->MinTime(1.0);
@@ -351,9 +419,13 @@ public:
             std::printf("%d cards: %zu bytes\n", cards, fixture->Deck(cards).size);
             ratio("BM_LoadFromFile", "BM_Load_Baseline", cards);
             ratio("BM_LoadFromFile", "BM_Load_MapIndex", cards);
+            ratio("BM_LoadFromFile", "BM_Load_Read", cards);
+            ratio("BM_LoadFromFile", "BM_Load_ReadLargePages", cards);
             ratio("BM_LoadAgain", "BM_Load_Baseline", cards);
             ratio("BM_Memorised", "BM_Command_Baseline", cards);
             ratio("BM_SwapAll", "BM_Command_Baseline", cards);
+            ratio("BM_ExchangePairs", "BM_Exchange_Baseline", cards);
+            ratio("BM_SwapAll", "BM_Exchange_Baseline", cards);
             ratio("BM_FirstAdd", "BM_Command_Baseline", cards);
             ratio("BM_SaveToFile", "BM_Save_Baseline", cards);
         }

@@ -1,15 +1,33 @@
+// The line list, and its file.
+//
+// Load reads the file's text (up to its first NUL) into one buffer of the
+// file's size, which the list keeps: the lines are entries of an index into
+// it, found as the bytes come in, each piece while it is still in the cache.
+// The text and its index are ready before the old lines are let go: a Load
+// that fails leaves the deck as it was.
 #include "deck/string_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "deck/errors.h"
+#include "deck/detail/file_reader.h"
+#include "deck/detail/line_cutter.h"
+#include "deck/detail/line_starts.h"
+#include "deck/detail/save_output.h"
 
 namespace deck {
 namespace {
 
 using detail::LineRef;
+using detail::ReadHandle;
+using detail::ReadInto;
+using detail::SaveOutput;
+using detail::TextBuffer;
 
 // `s` without the bytes no line may hold.
 std::string AsLine(std::string s) {
@@ -18,6 +36,61 @@ std::string AsLine(std::string s) {
     }
     return s;
 }
+
+// The entries of a text's lines, gathered a few thousand at a time and
+// then put in the index.
+class IndexSink {
+public:
+    explicit IndexSink(detail::LineIndex& index) : index_(index) {}
+    void Starts(std::size_t base, std::uint64_t mask, int count) {
+        if (pending_ + 64 > kBatch) Flush();
+        std::uint64_t* const out = batch_ + pending_;
+        for (int k = 0; k < count; ++k, mask &= mask - 1) out[k] = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+        pending_ += static_cast<std::size_t>(count);
+    }
+    // Every line found so far in the index.
+    detail::LineIndex& Index() {
+        Flush();
+        return index_;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 2048;
+    void Flush() {
+        index_.AppendOffsets(batch_, pending_);
+        pending_ = 0;
+    }
+    detail::LineIndex& index_;
+    std::size_t pending_ = 0;
+    std::uint64_t batch_[kBatch];
+};
+
+// The number of a text's lines.
+struct CountSink {
+    std::size_t lines = 0;
+    void Starts(std::size_t, std::uint64_t, int count) { lines += static_cast<std::size_t>(count); }
+};
+
+template <class Sink>
+void FeedBytes(const char* p, std::size_t n, Sink& sink) {
+    detail::LineCutter<Sink> cutter(sink);
+    cutter.Feed(p, n);
+    cutter.Finish();
+}
+
+// The lines of a text as strings. The text is fed whole, so a line comes
+// in one piece, or (the last one, without a line break) as a piece and an
+// empty end.
+struct LineCollector {
+    std::vector<std::string> lines;
+    std::string pending;
+    void Piece(const char* p, std::size_t n) { pending.append(p, n); }
+    void Line(const char* p, std::size_t n) {
+        pending.append(p, n);
+        lines.push_back(std::move(pending));
+        pending.clear();
+    }
+};
 
 }  // namespace
 
@@ -65,6 +138,7 @@ void TStringList::Put(int i, std::string s) {
     CheckIndex(i, Count());
     std::string line = AsLine(std::move(s));
     const LineRef ref = index_.At(static_cast<std::size_t>(i));
+    const std::size_t bytes = fileBytes_ - FileBytesOf(LineAt(ref)) + FileBytesOf(line);
     if (ref.edited) {
         edits_[ref.at] = std::move(line);
     } else {
@@ -72,6 +146,7 @@ void TStringList::Put(int i, std::string s) {
         StoreEdited(slot, std::move(line));
         index_.Set(static_cast<std::size_t>(i), slot);
     }
+    fileBytes_ = bytes;
     if (listener_.to != nullptr) listener_.to->Put(*this, i);
 }
 
@@ -96,7 +171,10 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
     // entries inserted, neither of which can.
     index_.ReserveMore(lines.size());
     const std::vector<LineRef> slots = ReserveSlots(lines.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) StoreEdited(slots[k], std::move(lines[k]));
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        fileBytes_ += FileBytesOf(lines[k]);
+        StoreEdited(slots[k], std::move(lines[k]));
+    }
     index_.Insert(static_cast<std::size_t>(i), slots.data(), slots.size());
     if (listener_.to != nullptr) listener_.to->Inserted(*this, i, static_cast<int>(lines.size()));
 }
@@ -104,7 +182,9 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
 void TStringList::Delete(int i) {
     CheckIndex(i, Count());
     if (freeSlots_.capacity() < edits_.size()) freeSlots_.reserve(edits_.capacity());
-    FreeSlot(index_.At(static_cast<std::size_t>(i)));
+    const LineRef ref = index_.At(static_cast<std::size_t>(i));
+    fileBytes_ -= FileBytesOf(LineAt(ref));
+    FreeSlot(ref);
     index_.Erase(static_cast<std::size_t>(i));
     if (listener_.to != nullptr) listener_.to->Deleted(*this, i);
 }
@@ -131,9 +211,7 @@ void TStringList::Exchange(int i, int j) {
 void TStringList::ExchangePairs(int first, int step) {
     if (first < 0) throw EListError(first);
     if (step <= 0) throw EListError(step);
-    for (std::int64_t i = first; i < std::int64_t{Count()} - 1; i += step) {
-        index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(i + 1));
-    }
+    index_.ExchangePairs(static_cast<std::size_t>(first), static_cast<std::size_t>(step));
     if (listener_.to != nullptr) listener_.to->PairsExchanged(*this, first, step);
 }
 
@@ -142,6 +220,7 @@ void TStringList::ReleaseLines() noexcept {
     text_.reset();
     std::vector<std::string>().swap(edits_);
     std::vector<std::uint32_t>().swap(freeSlots_);
+    fileBytes_ = 0;
 }
 
 void TStringList::Clear() {
@@ -161,6 +240,121 @@ bool TStringList::operator==(const TStringList& other) const {
     for (std::size_t i = 0; i < index_.Size(); ++i)
         if (LineAt(index_.At(i)) != other.LineAt(other.index_.At(i))) return false;
     return true;
+}
+
+// ------------------------------------------------------------ the file
+
+std::vector<std::string> TStringList::SplitFileText(const std::string& bytes) {
+    LineCollector collector;
+    FeedBytes(bytes.data(), bytes.size(), collector);
+    return std::move(collector.lines);
+}
+
+std::string TStringList::FileText() const {
+    std::string out;
+    out.reserve(FileSize());
+    for (std::size_t i = 0; i < index_.Size(); ++i) {
+        out += LineAt(index_.At(i));
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    const ReadHandle file(path);
+    TextBuffer buffer;
+    const std::size_t size = ReadInto(file, buffer, maxBytes, 0, [](const char*, std::size_t) { return true; });
+    return std::string(buffer.Data(), size);
+}
+
+void TStringList::LoadFromFile(const std::string& path) {
+    const ReadHandle file(path);
+    // Count() is an int: a file of more lines is no deck this list can
+    // hold. Only a file of more bytes may have more: its lines are counted
+    // as it is read, and indexed once they are known to fit.
+    const bool mayHaveTooManyLines = file.SizeHint() > static_cast<std::size_t>(INT_MAX);
+    detail::LineIndex index;
+    IndexSink indexer(index);
+    CountSink counter;
+    detail::LineStartScanner scanner;
+    std::size_t reserved = 0;
+    // The text followed by NUL bytes, which the scanner and LineLength may look at.
+    constexpr std::size_t kPadding = 2 * detail::kScanPadding;
+    TextBuffer buffer;
+    const std::size_t got = ReadInto(file, buffer, std::string::npos, kPadding, [&](const char* text, std::size_t read) {
+        // A NUL ends the text: the bytes after it are not read.
+        if (mayHaveTooManyLines) return scanner.Scan(text, read, counter);
+        const bool more = scanner.Scan(text, read, indexer);
+        if (reserved == 0 && read > 0) {
+            // Room for as many lines again as the start of the file shows,
+            // and some to grow: an address range, of which the pages that no
+            // entry reaches take no memory.
+            const std::size_t found = indexer.Index().Size();
+            const double perByte = static_cast<double>(found) / static_cast<double>(read);
+            reserved = static_cast<std::size_t>(perByte * static_cast<double>(file.SizeHint()) * 1.25) + 64;
+            index.Reserve(std::max(reserved, found));
+        }
+        return more;
+    });
+    std::memset(buffer.Data() + got, 0, kPadding);
+    if (!mayHaveTooManyLines) scanner.Finish(buffer.Data(), got, indexer);
+    else scanner.Finish(buffer.Data(), got, counter);
+    // The text ends at its first NUL, or where the file did.
+    const std::size_t size = scanner.End();
+    std::memset(buffer.Data() + size, 0, kPadding);
+    if (mayHaveTooManyLines) {
+        if (counter.lines > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
+        if (size >= detail::LineIndex::kNarrowLimit) index.Widen();
+        index.Reserve(counter.lines + counter.lines / 4 + 64);
+        detail::LineStartScanner again;
+        again.Finish(buffer.Data(), size, indexer);
+    }
+    indexer.Index();  // the last entries in
+    if (index.Size() > static_cast<std::size_t>(INT_MAX)) throw EFOpenError(path);
+    // Text that ended much before the room did keeps no more room than it needs.
+    buffer.Resize(size + kPadding);
+    const std::size_t fileBytes = size - scanner.BreakBytes() + 2 * index.Size();
+    const CodePage codePage = DetectCodePage(std::string_view(buffer.Data(), size));
+    std::shared_ptr<const char[]> text = std::move(buffer).Share();
+
+    ReleaseLines();
+    fileCodePage_ = codePage;
+    index_ = std::move(index);
+    text_ = std::move(text);
+    fileBytes_ = fileBytes;
+    if (listener_.to != nullptr) listener_.to->Loaded(*this, path);
+}
+
+void TStringList::SaveToFile(const std::string& path) const {
+    // The size lets a save that must rewrite the file in place reserve its
+    // room before the first old byte goes.
+    AtomicFileWriter out(path, FileSize());
+    SaveOutput output(out);
+    // Loaded lines that end in CR LF in the text are written as they stand
+    // there, each run of them that follow each other there in one piece.
+    const char* run = nullptr;
+    std::size_t runSize = 0;
+    for (std::size_t i = 0; i < index_.Size(); ++i) {
+        const LineRef ref = index_.At(i);
+        const std::string_view line = LineAt(ref);
+        const char* const end = line.data() + line.size();
+        if (!ref.edited && end[0] == '\r' && end[1] == '\n') {
+            if (run + runSize != line.data()) {
+                output.Put(run, runSize);
+                run = line.data();
+                runSize = 0;
+            }
+            runSize += line.size() + 2;
+            continue;
+        }
+        output.Put(run, runSize);
+        runSize = 0;
+        output.PutLine(line);
+    }
+    output.Put(run, runSize);
+    output.Flush();
+    out.Commit();
+    if (listener_.to != nullptr) listener_.to->Saved(*this, path);
 }
 
 }  // namespace deck

@@ -59,7 +59,7 @@ public:
     // Replaces all lines by those of the file at `path` (a path in the file
     // system's own encoding). Raises EFOpenError, leaving the list alone,
     // when the file cannot be opened or read. The old lines are let go once
-    // the file is read, before the new ones are indexed.
+    // the file is read and its lines indexed.
     void LoadFromFile(const std::string& path);
     // The code page of the text last loaded (DetectCodePage); code page 932
     // before any. Editing the lines does not change it.
@@ -95,7 +95,9 @@ private:
         return {start, detail::LineLength(start)};
     }
     // Number of bytes SaveToFile writes.
-    std::size_t FileSize() const;
+    std::size_t FileSize() const { return fileBytes_; }
+    // The bytes a line adds to what SaveToFile writes.
+    static std::size_t FileBytesOf(std::string_view line) { return line.size() + 2; }
     // Edited lines: `n` slots made ready for StoreEdited (free ones first),
     // so that storing cannot fail.
     std::vector<detail::LineRef> ReserveSlots(std::size_t n);
@@ -114,6 +116,9 @@ private:
     std::vector<std::string> edits_;
     std::vector<std::uint32_t> freeSlots_;
     detail::LineIndex index_;
+    // What SaveToFile writes, in bytes: kept by every change, so that a
+    // save knows it without a walk over the lines.
+    std::size_t fileBytes_ = 0;
     CodePage fileCodePage_ = CodePage::Cp932;
     struct Listener {
         IListChanges* to = nullptr;

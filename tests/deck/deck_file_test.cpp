@@ -32,6 +32,7 @@ using deck_test::TempDir;
 using deck_test::WriteBytes;
 using testing_support::Sj;
 using Lines = std::vector<std::string>;
+using deck_test::LiteralLines;
 
 std::string Bytes(std::initializer_list<std::string_view> parts) {
     std::string s;
@@ -100,21 +101,6 @@ TEST_P(LoadRules, FileGivesLines) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadRules, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lines by a plain reading of the rules, for files without NUL.
-Lines ReferenceLines(const std::string& bytes) {
-    Lines lines;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t start = i;
-        i = bytes.find_first_of("\r\n", i);
-        if (i == std::string::npos) i = bytes.size();
-        lines.push_back(bytes.substr(start, i - start));
-        if (i < bytes.size() && bytes[i] == '\r') ++i;
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
-    }
-    return lines;
-}
-
 // The reader works through the file in pieces of 256 KiB; a CR LF, a long
 // line or a NUL that falls on the border between two pieces must not change
 // the lines.
@@ -139,7 +125,7 @@ TEST(LoadFromFile, LineEndsAcrossReadBorders) {
         WriteBytes(path, *bytes);
         TStringList list;
         list.LoadFromFile(path);
-        const Lines expected = ReferenceLines(*bytes);
+        const Lines expected = LiteralLines(*bytes);
         ASSERT_TRUE(list.Lines() == expected);
         ASSERT_TRUE(TStringList::SplitFileText(*bytes) == expected);
     }
@@ -151,12 +137,6 @@ TEST(LoadFromFile, LineEndsAcrossReadBorders) {
     list.LoadFromFile(path);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Get(0).size(), kPiece);
-}
-
-// The rules read literally: the text ends at the first NUL; a line runs to
-// the next CR or LF; then one CR and one LF are skipped.
-Lines LiteralLines(const std::string& bytes) {
-    return ReferenceLines(bytes.substr(0, bytes.find('\0')));
 }
 
 // Short random texts dense with line ends and NULs, split whole and fed in

@@ -137,4 +137,19 @@ Outcome RunUnprivileged(const std::function<void()>& fn) {
         fn);
 }
 
+std::vector<std::string> LiteralLines(const std::string& file) {
+    const std::string bytes = file.substr(0, file.find('\0'));
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        i = bytes.find_first_of("\r\n", i);
+        if (i == std::string::npos) i = bytes.size();
+        lines.push_back(bytes.substr(start, i - start));
+        if (i < bytes.size() && bytes[i] == '\r') ++i;
+        if (i < bytes.size() && bytes[i] == '\n') ++i;
+    }
+    return lines;
+}
+
 }  // namespace deck_test

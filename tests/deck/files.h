@@ -84,6 +84,11 @@ Outcome RunInChild(const std::function<void()>& setup, const std::function<void(
 // a card.
 deck::TStringList NumberedDeck(const std::string& title, int cards);
 
+// The lines of file bytes by the rules read literally: the text ends at the
+// first NUL; a line runs to the next CR or LF; after it one CR, then one
+// LF, is skipped. A plain model of what the list's reader does.
+std::vector<std::string> LiteralLines(const std::string& file);
+
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;
 

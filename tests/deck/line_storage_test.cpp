@@ -169,7 +169,7 @@ public:
     void Step() {
         const int n = static_cast<int>(model_.size());
         const std::string text = Text();
-        switch (rng_() % 8) {
+        switch (rng_() % 9) {
             case 0: {
                 const int i = Index(n);
                 Expect(InRange(i, n) ? std::nullopt : std::optional<int>(i), [&] { list_.Put(i, text); },
@@ -212,6 +212,18 @@ public:
                     const Lines moved(model_.begin() + from, model_.begin() + from + count);
                     model_.erase(model_.begin() + from, model_.begin() + from + count);
                     model_.insert(model_.begin() + to, moved.begin(), moved.end());
+                });
+                break;
+            }
+            case 7: {
+                const int first = Index(n);
+                const int step = static_cast<int>(rng_() % 4);
+                std::optional<int> error;
+                if (first < 0) error = first;
+                else if (step <= 0) error = step;
+                Expect(error, [&] { list_.ExchangePairs(first, step); }, [&] {
+                    for (int k = first; k + 1 < n; k += step)
+                        std::swap(model_[static_cast<std::size_t>(k)], model_[static_cast<std::size_t>(k + 1)]);
                 });
                 break;
             }
@@ -278,7 +290,7 @@ TEST(LineStorage, RandomEditsOfALoadedDeckMatchAVectorOfLines) {
         edits.Step();
         ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
         ASSERT_EQ(list.Lines(), model) << "step " << step;
-        if (step % 500 == 499) {
+        if (step % 250 == 249) {
             const std::string path = dir.File("saved.dat");
             list.SaveToFile(path);
             ASSERT_EQ(ReadBytes(path), CrLfText(model)) << "step " << step;
@@ -441,7 +453,7 @@ TEST_P(IndexWidth, EditsMatchAVectorOfRefs) {
     std::vector<LineRef> model;
     std::mt19937 rng(7);
     // The largest values each width holds.
-    const std::uint64_t limit = GetParam() ? (std::uint64_t{1} << 63) - 1 : LineIndex::kNarrowLimit - 1;
+    const std::uint64_t limit = GetParam() ? LineIndex::kWideLimit - 1 : LineIndex::kNarrowLimit - 1;
     auto ref = [&] { return LineRef{rng() % 2 == 0, rng() % 4 == 0 ? limit - rng() % 3 : rng() % 1000}; };
     for (int step = 0; step < 3000; ++step) {
         const std::size_t n = model.size();

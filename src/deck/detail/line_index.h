@@ -25,14 +25,25 @@ struct LineRef {
     bool operator==(const LineRef&) const = default;
 };
 
+// An entry of five bytes, for offsets and slots of up to 39 bits: a text of
+// a few gigabytes has an index of a quarter of its size or less, not half.
+struct [[gnu::packed]] WideEntry {
+    std::uint32_t low = 0;
+    std::uint8_t high = 0;
+};
+static_assert(sizeof(WideEntry) == 5);
+
 // The entries, four bytes each while every offset and slot fits in 31 bits
-// (a file under 2 GiB), eight bytes each from the first one that does not.
+// (a file under 2 GiB), five bytes each from the first one that does not.
 // Moving and exchanging lines moves entries only, never a line's bytes.
 // Positions are not checked: the list checks them before it calls.
 class LineIndex {
 public:
     // Offsets and slots below this fit in entries of four bytes.
     static constexpr std::uint64_t kNarrowLimit = std::uint64_t{1} << 31;
+    // Offsets and slots below this fit in entries of five bytes (a text of
+    // 512 GiB: more than any this list can read).
+    static constexpr std::uint64_t kWideLimit = std::uint64_t{1} << 39;
 
     std::size_t Size() const { return wide_ ? wideEntries_.size() : narrowEntries_.size(); }
     bool Wide() const { return wide_; }
@@ -51,12 +62,18 @@ public:
     void PushBack(LineRef ref);
     // Inserts the n refs before entry i, in their order, in one shift.
     void Insert(std::size_t i, const LineRef* refs, std::size_t n);
+    // Appends entries of the loaded text at these offsets, in their order
+    // (widening the entries first when the last does not fit in four bytes).
+    void AppendOffsets(const std::uint64_t* offsets, std::size_t n);
     void Erase(std::size_t i);
     // Moves the `count` entries at `from` so that the first of them is at
     // `to` afterwards; the entries between shift to close the gap. Needs
     // memory for `count` entries only.
     void Move(std::size_t from, std::size_t count, std::size_t to);
     void Exchange(std::size_t i, std::size_t j);
+    // Exchanges entries i and i + 1 for i = first, first + step, ... while
+    // i + 1 < Size() (step > 0), in one pass.
+    void ExchangePairs(std::size_t first, std::size_t step);
     // No entries and no memory held.
     void Release();
     // Entries of eight bytes from now on (kept until Release).
@@ -64,16 +81,20 @@ public:
 
 private:
     static constexpr std::uint32_t kNarrowEdited = static_cast<std::uint32_t>(kNarrowLimit);
-    static constexpr std::uint64_t kWideEdited = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kWideEdited = kWideLimit;
 
     static LineRef Decode(std::uint32_t e) { return {(e & kNarrowEdited) != 0, e & ~kNarrowEdited}; }
-    static LineRef Decode(std::uint64_t e) { return {(e & kWideEdited) != 0, e & ~kWideEdited}; }
+    static LineRef Decode(WideEntry e) {
+        const std::uint64_t v = e.low | (std::uint64_t{e.high} << 32);
+        return {(v & kWideEdited) != 0, v & ~kWideEdited};
+    }
     template <class Entry>
     static Entry Encode(LineRef ref) {
         if constexpr (sizeof(Entry) == sizeof(std::uint32_t)) {
             return static_cast<std::uint32_t>(ref.at) | (ref.edited ? kNarrowEdited : 0);
         } else {
-            return ref.at | (ref.edited ? kWideEdited : 0);
+            const std::uint64_t v = ref.at | (ref.edited ? kWideEdited : 0);
+            return WideEntry{static_cast<std::uint32_t>(v), static_cast<std::uint8_t>(v >> 32)};
         }
     }
     static bool FitsNarrow(LineRef ref) { return ref.at < kNarrowLimit; }
@@ -90,7 +111,7 @@ private:
 
     bool wide_ = false;
     std::vector<std::uint32_t> narrowEntries_;
-    std::vector<std::uint64_t> wideEntries_;
+    std::vector<WideEntry> wideEntries_;
 };
 
 }  // namespace deck::detail

@@ -41,6 +41,61 @@ inline std::uint64_t LineEndMask(const char* p, std::size_t n) {
     return mask;
 }
 
+// The CR, LF and NUL bytes among 64, one mask each (bit i for byte i).
+struct BlockMasks {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t nul = 0;
+};
+
+// The masks of the 64 bytes at p.
+inline BlockMasks BlockMasksAt(const char* p) {
+    BlockMasks m;
+#if defined(__SSE2__)
+    const auto bits = [](__m128i hits, int i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
+    };
+    __m128i anyNul = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        m.cr |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), i);
+        m.lf |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), i);
+        anyNul = _mm_or_si128(anyNul, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    }
+    // A NUL is rare (it ends the text): its mask is made only when there is one.
+    if (_mm_movemask_epi8(anyNul) != 0) {
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            m.nul |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()), i);
+        }
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (p[i] == '\r') m.cr |= bit;
+        else if (p[i] == '\n') m.lf |= bit;
+        else if (p[i] == '\0') m.nul |= bit;
+    }
+#endif
+    return m;
+}
+
+// The number of set bits, inline: without the popcnt instruction in the
+// target (it is not in baseline x86-64) the builtin would call a library
+// routine.
+inline int Popcount64(std::uint64_t x) {
+#if defined(__POPCNT__) || !defined(__x86_64__)
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // Bytes that must be readable after the end of a text that LineLength
 // scans: it looks at up to 64 bytes at a time.
 inline constexpr std::size_t kScanPadding = 64;
