@@ -138,6 +138,7 @@ struct Form1Window::Impl {
     QTimer* Timer1 = nullptr;
     HintController* hints = nullptr;
     QPointer<TAboutBox> aboutBox;
+    std::function<TAboutBox*()> makeAboutBox;
 
     // The study logic's view of the controls.
     std::unique_ptr<WindowCaption> caption;
@@ -530,8 +531,10 @@ QAbstractButton* Form1Window::SakujoButton() const { return d_->Sakujo; }
 QTimer* Form1Window::Timer1() const { return d_->Timer1; }
 
 void Form1Window::SetAboutBox(TAboutBox* box) { d_->aboutBox = box; }
+void Form1Window::SetAboutBoxMaker(std::function<TAboutBox*()> make) { d_->makeAboutBox = std::move(make); }
 
 void Form1Window::K7Click() {
+    if (!d_->aboutBox && d_->makeAboutBox) d_->aboutBox = d_->makeAboutBox();
     if (d_->aboutBox) d_->aboutBox->K7Show();
 }
 
