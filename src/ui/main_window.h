@@ -72,6 +72,9 @@ public:
 
     // app::IMainWindow: closes the window, which ends the program.
     void Close() override;
+    // Shows or hides the window; the first showing also gives BitBtn1 its
+    // picture.
+    void setVisible(bool visible) override;
 
 protected:
     // Closing the window by any route ends the program, with no question.

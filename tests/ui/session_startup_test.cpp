@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -193,9 +194,13 @@ TEST(StartUp, TheAboutBoxIsMadeAfterTheFirstPaintOrAtAnEarlierK7) {
     for (bool k7First : {false, true}) {
         SCOPED_TRACE(k7First ? "K7 before the first paint" : "no K7");
         Script script;
-        int madeAtFirstPaint = -1;
-        FirstPaintOf watch("Form1", [&] { madeAtFirstPaint = AboutBoxesMade(); });
         karteva::Program program(karteva::ProgramOptions{folder.Path().string(), nullptr});
+        int madeAtFirstPaint = -1;
+        bool closePicture = false;  // BitBtn1's, looked up after the window asked to be shown
+        FirstPaintOf watch("Form1", [&] {
+            madeAtFirstPaint = AboutBoxesMade();
+            closePicture = !program.Window().findChild<QPushButton*>(QStringLiteral("BitBtn1"))->icon().isNull();
+        });
         program.Show();
         ASSERT_EQ(AboutBoxesMade(), 0);
         if (k7First) {
@@ -206,6 +211,7 @@ TEST(StartUp, TheAboutBoxIsMadeAfterTheFirstPaintOrAtAnEarlierK7) {
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeAtFirstPaint >= 0 && program.AboutBox().FormCreateHasRun(); }));
         EXPECT_EQ(madeAtFirstPaint, k7First ? 1 : 0);
+        EXPECT_TRUE(closePicture) << "the first paint has no close picture";
         EXPECT_EQ(AboutBoxesMade(), 1);
         EXPECT_EQ(program.AboutBox().isVisible(), k7First);
         EXPECT_EQ(aboutText(program), userTxt);
