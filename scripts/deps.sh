@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
   qt6-base-private-dev
+  libfontconfig-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
 )

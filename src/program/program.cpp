@@ -68,14 +68,14 @@ Program::Program(const ProgramOptions& options) {
     saveDialog_.SetOwner(window_.get());
     fontDialog_.SetOwner(window_.get());
 
-    // The About box reads user.txt once the main window is on the screen
-    // (see Show).
-    aboutBox_ = std::make_unique<ui::TAboutBox>(messages_, options.UserTxtFolder, window_.get(),
-                                                ui::TAboutBox::Start::Later);
-    window_->SetAboutBox(aboutBox_.get());
-    // What a screen reader says about the controls of both windows.
+    // The About box is not in the main window's first frame: it is made
+    // once that frame is on the screen (see Show), or when K7 or anything
+    // else needs it sooner (AboutBox).
+    userTxtFolder_ = options.UserTxtFolder;
+    window_->SetAboutBoxMaker([this] { return &AboutBox(); });
+    // What a screen reader says about the controls of the main window (the
+    // About box's are told when it is made).
     ui::ApplyAccessibility(*window_);
-    ui::ApplyAccessibility(*aboutBox_);
 
     keys_ = std::make_unique<ui::KeyDispatcher>(*window_);
     keys_->Install();
@@ -117,6 +117,7 @@ Program::~Program() {
     writeTimer_.reset();
     syncTimer_.reset();
     keys_.reset();
+    window_->SetAboutBoxMaker(nullptr);
     window_->SetAboutBox(nullptr);
     aboutBox_.reset();
     window_.reset();
@@ -130,7 +131,7 @@ void Program::Show() {
     }
     ++startupSteps_;
     ui::RunAfterFirstPaint(window_.get(), [this] {
-        aboutBox_->RunFormCreate();
+        AboutBox().RunFormCreate();
         StartupStepDone();
     });
     window_->show();
@@ -157,14 +158,23 @@ void Program::OpenWhenRunning(const std::string& path) {
     ++startupSteps_;
     QTimer::singleShot(0, window_.get(), [this, path] {
         // Whatever the About box's start-up has to say comes first.
-        aboutBox_->RunFormCreate();
+        AboutBox().RunFormCreate();
         app::Guarded(messages_, [&] { window_->Commands().OpenFile(path); });
         StartupStepDone();
     });
 }
 
 ui::Form1Window& Program::Window() { return *window_; }
-ui::TAboutBox& Program::AboutBox() { return *aboutBox_; }
+ui::TAboutBox& Program::AboutBox() {
+    if (!aboutBox_) {
+        // Hidden; it reads user.txt at RunFormCreate.
+        aboutBox_ = std::make_unique<ui::TAboutBox>(messages_, userTxtFolder_, window_.get(),
+                                                    ui::TAboutBox::Start::Later);
+        ui::ApplyAccessibility(*aboutBox_);
+        window_->SetAboutBox(aboutBox_.get());
+    }
+    return *aboutBox_;
+}
 ui::KeyDispatcher& Program::Keys() { return *keys_; }
 ui::QtMessageBoxes& Program::Messages() { return messages_; }
 app::UnsavedWork& Program::Unsaved() { return *unsaved_; }

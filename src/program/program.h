@@ -51,10 +51,10 @@ struct ProgramOptions {
 
 class Program {
 public:
-    // Creates the main window first (its creation runs FormCreate), then the
-    // hidden About box, and installs the keyboard dispatch. The About box's
-    // FormCreate runs after the main window's first paint (see Show), or
-    // before anything that needs it.
+    // Creates the main window (its creation runs FormCreate) and installs
+    // the keyboard dispatch. The hidden About box is made, and its
+    // FormCreate runs, after the main window's first paint (see Show), or
+    // before anything that needs it (AboutBox, K7).
     explicit Program(const ProgramOptions& options = {});
     ~Program();
     Program(const Program&) = delete;
@@ -62,7 +62,7 @@ public:
 
     // Shows the main window with the focus on the first Tab stop that can
     // take it (Yomikomi), so that a first Enter opens the load dialog; once
-    // it has painted, the About box reads user.txt.
+    // it has painted, the About box is made and reads user.txt.
     void Show();
 
     // Opens the deck at `path` (file-system encoding) as Load does after its
@@ -71,6 +71,8 @@ public:
     void OpenWhenRunning(const std::string& path);
 
     ui::Form1Window& Window();
+    // The About box, made at the first call (hidden, user.txt not read yet
+    // unless start-up got that far).
     ui::TAboutBox& AboutBox();
     ui::KeyDispatcher& Keys();
     ui::QtMessageBoxes& Messages();
@@ -88,7 +90,8 @@ private:
     ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};
     ui::QtFontDialog fontDialog_;
     std::unique_ptr<ui::Form1Window> window_;
-    std::unique_ptr<ui::TAboutBox> aboutBox_;
+    std::string userTxtFolder_;
+    std::unique_ptr<ui::TAboutBox> aboutBox_;  // made by AboutBox()
     std::unique_ptr<ui::KeyDispatcher> keys_;
     std::unique_ptr<app::UnsavedWork> unsaved_;
     std::unique_ptr<QTimer> writeTimer_;

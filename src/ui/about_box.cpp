@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMargins>
@@ -96,7 +97,16 @@ std::string AboutMemoText(const std::string& userTxtFolder) {
     return memo;
 }
 
-QIcon ApplicationIcon() { return QIcon(QLatin1String(about::kIconResource)); }
+QPixmap ApplicationPicture() {
+    // Read as PNG, with no image plugin asked first: Qt would otherwise load
+    // every plugin it has to ask each whether it reads "png" before it
+    // turns to its own reader, a few milliseconds of start-up.
+    QImageReader reader(QLatin1String(about::kIconResource), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon ApplicationIcon() { return QIcon(ApplicationPicture()); }
 
 struct TAboutBox::Impl {
     Impl(study::IMessageBoxes& m, const std::string& folder, QWidget* main)
@@ -147,7 +157,7 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
 
     d_->ProgramIcon = new QLabel(panel);
     d_->ProgramIcon->setScaledContents(true);
-    d_->ProgramIcon->setPixmap(QPixmap(QLatin1String(about::kIconResource)));
+    d_->ProgramIcon->setPixmap(ApplicationPicture());
     PlaceAt(d_->ProgramIcon, Row("ProgramIcon"));
 
     d_->ProductName = new QLabel(panel);

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPixmap>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ std::string MemoLineBreaks(const std::string& text);
 
 // The application icon (for the window system as well).
 QIcon ApplicationIcon();
+// Its picture, read as the PNG it is.
+QPixmap ApplicationPicture();
 
 class TAboutBox : public QDialog {
 public:

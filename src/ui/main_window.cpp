@@ -138,6 +138,7 @@ struct Form1Window::Impl {
     QTimer* Timer1 = nullptr;
     HintController* hints = nullptr;
     QPointer<TAboutBox> aboutBox;
+    std::function<TAboutBox*()> makeAboutBox;
 
     // The study logic's view of the controls.
     std::unique_ptr<WindowCaption> caption;
@@ -306,8 +307,8 @@ void Form1Window::Impl::SetUpButtons() {
     Sakujo = Widget<PushButton>("Sakujo");
     Yomikomi = Widget<PushButton>("Yomikomi");
 
-    auto* close = Widget<PushButton>("BitBtn1");
-    close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
+    // BitBtn1's picture, the style's, comes at the first showing (see
+    // setVisible).
     Widget<PushButton>("Hozon")->setIcon(PictureIcon(Picture::Hozon));
     Yomikomi->setIcon(PictureIcon(Picture::Yomikomi));
     Sakujo->setIcon(PictureIcon(Picture::Sakujo));
@@ -529,9 +530,23 @@ QPushButton* Form1Window::DefaultButton() const { return d_->Susumeru; }
 QAbstractButton* Form1Window::SakujoButton() const { return d_->Sakujo; }
 QTimer* Form1Window::Timer1() const { return d_->Timer1; }
 
+void Form1Window::setVisible(bool visible) {
+    auto* close = d_->Widget<PushButton>("BitBtn1");
+    const bool first = visible && close->icon().isNull();
+    QMainWindow::setVisible(visible);
+    // The style looks its close picture up in the desktop's icon theme,
+    // which takes longer than the rest of the window. It is asked for once
+    // the window has asked the window system to map it, while the window
+    // manager frames it: nothing paints before the event loop runs again,
+    // so the first paint has the picture all the same.
+    if (first) close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
+}
+
 void Form1Window::SetAboutBox(TAboutBox* box) { d_->aboutBox = box; }
+void Form1Window::SetAboutBoxMaker(std::function<TAboutBox*()> make) { d_->makeAboutBox = std::move(make); }
 
 void Form1Window::K7Click() {
+    if (!d_->aboutBox && d_->makeAboutBox) d_->aboutBox = d_->makeAboutBox();
     if (d_->aboutBox) d_->aboutBox->K7Show();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,10 +65,16 @@ public:
 
     // The About box that K7Click shows (created by start-up after this window).
     void SetAboutBox(TAboutBox* box);
+    // How K7Click makes the About box when none is set yet: start-up makes
+    // it after this window's first paint, or at the first K7 before then.
+    void SetAboutBoxMaker(std::function<TAboutBox*()> make);
     void K7Click();
 
     // app::IMainWindow: closes the window, which ends the program.
     void Close() override;
+    // Shows or hides the window; the first showing also gives BitBtn1 its
+    // picture.
+    void setVisible(bool visible) override;
 
 protected:
     // Closing the window by any route ends the program, with no question.

@@ -311,6 +311,9 @@ TEST_F(MainWindowLayout, PicturesForEnabledAndDisabledButtons) {
             }
         }
     }
+    // The style's close picture comes at the window's first showing.
+    EXPECT_TRUE(Find<QPushButton>("BitBtn1")->icon().isNull());
+    ShowWindow();
     EXPECT_FALSE(Find<QPushButton>("BitBtn1")->icon().isNull()) << "the style's close picture";
     EXPECT_TRUE(Find<QPushButton>("BitBtn2")->icon().isNull());
 }

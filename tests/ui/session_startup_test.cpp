@@ -2,12 +2,17 @@
 // it makes, where the focus is, how closing the main window ends the event
 // loop, and an error that escapes start-up.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +41,26 @@ public:
 
 private:
     bool* painted_;
+};
+
+// Runs `then` at the first paint of any widget of the window named `name`.
+class FirstPaintOf : public QObject {
+public:
+    FirstPaintOf(const char* name, std::function<void()> then) : name_(name), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintOf() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (then_ && e->type() == QEvent::Paint && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->window()->objectName() == QLatin1String(name_)) {
+            std::exchange(then_, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    const char* name_;
+    std::function<void()> then_;
 };
 
 TEST(StartUp, TheApplicationIsKartevaAndSpeaksJapanese) {
@@ -146,6 +171,54 @@ TEST(StartUp, TheAboutBoxReadsUserTxtOnceTheMainWindowHasPaintedAndBeforeADeckOp
     ASSERT_EQ(withDeck.size(), 2u);
     EXPECT_EQ(withDeck[0].text, tooLarge);
     EXPECT_TRUE(withDeck[1].text.contains(QStringLiteral("missing.dat"))) << withDeck[1].text.toStdString();
+}
+
+// The About boxes among the top-level widgets.
+int AboutBoxesMade() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == QLatin1String("AboutBox");
+    return n;
+}
+
+// The About box is no part of the main window's first frame: it is made
+// after that frame, hidden, and has then read user.txt. K7 before then
+// makes it at once, and start-up makes no second one.
+TEST(StartUp, TheAboutBoxIsMadeAfterTheFirstPaintOrAtAnEarlierK7) {
+    ScratchFolder folder;
+    folder.Write("user.txt", "Mine\r\n4104\r\nHello\r\n");
+    auto aboutText = [](karteva::Program& p) {
+        auto* memo = p.AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        return memo != nullptr ? memo->toPlainText() : QString();
+    };
+    const QString userTxt = QStringLiteral("Mine\n4104\nHello\n");
+    for (bool k7First : {false, true}) {
+        SCOPED_TRACE(k7First ? "K7 before the first paint" : "no K7");
+        Script script;
+        karteva::Program program(karteva::ProgramOptions{folder.Path().string(), nullptr});
+        int madeAtFirstPaint = -1;
+        bool closePicture = false;  // BitBtn1's, looked up after the window asked to be shown
+        FirstPaintOf watch("Form1", [&] {
+            madeAtFirstPaint = AboutBoxesMade();
+            closePicture = !program.Window().findChild<QPushButton*>(QStringLiteral("BitBtn1"))->icon().isNull();
+        });
+        program.Show();
+        ASSERT_EQ(AboutBoxesMade(), 0);
+        if (k7First) {
+            program.Window().findChild<QAction*>(QStringLiteral("K7"))->trigger();
+            EXPECT_EQ(AboutBoxesMade(), 1);
+            EXPECT_TRUE(program.AboutBox().isVisible());
+            EXPECT_EQ(aboutText(program), userTxt);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return madeAtFirstPaint >= 0 && program.AboutBox().FormCreateHasRun(); }));
+        EXPECT_EQ(madeAtFirstPaint, k7First ? 1 : 0);
+        EXPECT_TRUE(closePicture) << "the first paint has no close picture";
+        EXPECT_EQ(AboutBoxesMade(), 1);
+        EXPECT_EQ(program.AboutBox().isVisible(), k7First);
+        EXPECT_EQ(aboutText(program), userTxt);
+        EXPECT_EQ(program.Window().windowTitle(), QStringLiteral("Mine"));
+        EXPECT_TRUE(script.boxes.empty()) << "start-up showed a box";
+    }
+    EXPECT_EQ(AboutBoxesMade(), 0);
 }
 
 TEST(StartUp, AnErrorEscapingStartUpIsShownInTheErrorBox) {
