@@ -9,7 +9,7 @@
 //   KARTEVA_TEST_LINKS_FAIL      an address handed to the desktop fails the test
 //   KARTEVA_TEST_LINKS_DROP      an address handed to the desktop is dropped
 //   KARTEVA_TEST_CHILD_FLAG      the first argument that makes the program
-//                                unsaved_test::ChildMain in place of the tests
+//                                test::ChildMain in place of the tests
 #include <QApplication>
 #include <QString>
 #include <cstring>
@@ -27,7 +27,7 @@
 
 int main(int argc, char** argv) {
 #ifdef KARTEVA_TEST_PRIVATE_MOUNTS
-    hardening::EnterPrivateMounts();
+    test::EnterPrivateMounts();
 #endif
     // Also when CTest lists the tests, which it does without their
     // environment.
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     ui::TURLLabel::SetOpener([](const QString&) {});
 #endif
 #ifdef KARTEVA_TEST_CHILD_FLAG
-    if (argc > 1 && std::strcmp(argv[1], KARTEVA_TEST_CHILD_FLAG) == 0) return unsaved_test::ChildMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], KARTEVA_TEST_CHILD_FLAG) == 0) return test::ChildMain(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
