@@ -12,11 +12,11 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
 using deck::CodePage;
-using testing_support::Sj;
+using test::Sj;
 
 std::string Cp932Deck() { return DeckBytes({"Lesson", "2", "12", "river", Sj("川"), "", "hill", Sj("丘"), ""}); }
 std::string Utf8Deck() { return DeckBytes({"Lesson", "2", "12", "river", "川", "", "hill", "丘", ""}); }
@@ -95,4 +95,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

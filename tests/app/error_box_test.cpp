@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_support::Sj;
-using testing_support::Utf8;
+using test::Sj;
+using test::Utf8;
 
 struct FullStopCase {
     const char* name;
@@ -86,12 +86,12 @@ TEST(MessageOf, GivesTheMessageOfWhateverWasThrown) {
 }
 
 TEST(Guarded, ShowsTheEscapedErrorWithItsFullStopAndGoesOn) {
-    app_test::ScriptedMessages boxes;
+    test::ScriptedMessages boxes;
     bool after = false;
     app::Guarded(boxes, [] { throw deck::EFOpenError("user.txt"); });
     app::Guarded(boxes, [&] { after = true; });
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, app_test::BoxCall::Error);
+    EXPECT_EQ(boxes.boxes[0].kind, test::BoxCall::Error);
     EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
     EXPECT_TRUE(after);
 }

@@ -15,7 +15,7 @@
 #include "study/plain_controls.h"
 #include "temp_folder.h"
 
-namespace app_test {
+namespace test {
 
 inline constexpr std::time_t kNow = 1700000000;
 
@@ -64,4 +64,4 @@ protected:
     std::string Caption() const { return ui.Form1.Caption(); }
 };
 
-}  // namespace app_test
+}  // namespace test

@@ -8,11 +8,11 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
-using testing_support::Utf8;
+using test::Sj;
+using test::Utf8;
 
 using Command = void (app::FormCommands::*)();
 
@@ -145,4 +145,4 @@ TEST_F(AppFixture, LoadKeepsTheRestOfAChosenFont) {
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

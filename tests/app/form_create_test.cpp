@@ -14,10 +14,10 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 namespace fs = std::filesystem;
 
 std::vector<std::string> Lines(const deck::TStringList& list) { return list.Lines(); }
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UserTxtCase>& info) { return std::string(info.param.name); });
 
 TEST(BuiltInTexts, AreTheProgramsOwn) {
-    using testing_support::Utf8;
+    using test::Utf8;
     EXPECT_EQ(Utf8(app::text::kCaptionUserTxt), "☆Tavrin ");
     EXPECT_EQ(Utf8(app::text::kCaptionNoUserTxt), "☆Tavrin☆ ");
     EXPECT_STREQ(app::text::kGreeting.cp932, "  Karteva  Ver 1.04");
@@ -250,4 +250,4 @@ TEST_F(AppFixture, OpenErrorHasAFullStopAtStartUpButNotInTheRetryBox) {
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

@@ -10,10 +10,10 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 namespace fs = std::filesystem;
 
 // The example deck: two unlearned cards, one memorised, box 1 at 20 points.
@@ -274,4 +274,4 @@ TEST_F(AppFixture, ExitClosesTheMainWindow) {
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

@@ -11,10 +11,10 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 
 enum class Route { LoadDialog, OpenFile };
 
@@ -166,4 +166,4 @@ INSTANTIATE_TEST_SUITE_P(Routes, OpenByPath, ::testing::Values(Route::LoadDialog
                          RouteName);
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 
 template <class E>
 std::exception_ptr Thrown(const E& e) {
@@ -38,7 +38,7 @@ TEST(OutOfMemory, IsToldInWordsWhateverTheLibraryCallsIt) {
 }
 
 TEST(OutOfMemory, EndsTheHandlerInTheErrorBoxAndTheProgramGoesOn) {
-    app_test::ScriptedMessages boxes;
+    test::ScriptedMessages boxes;
     std::vector<int> done;
     app::Guarded(boxes, [&] {
         done.push_back(1);

@@ -29,12 +29,9 @@ inline void PrintTo(const FontSpec& f, std::ostream* os) {
 
 }  // namespace study
 
-namespace app_test {
+namespace test {
 
-using testing_support::ScriptedFileDialog;
-using testing_support::ScriptedFontDialog;
-using testing_support::ScriptedMessages;
-using BoxCall = testing_support::Box;
+using BoxCall = test::Box;
 
 // Remembers its seeds; draws count up from 0.
 class RecordingRandom final : public study::IRandom {
@@ -52,4 +49,4 @@ public:
     void Close() override { ++closes; }
 };
 
-}  // namespace app_test
+}  // namespace test

@@ -1,7 +1,7 @@
 #include "temp_folder.h"
 
 
-namespace app_test {
+namespace test {
 
 std::string DeckBytes(std::initializer_list<std::string> lines) {
     std::string bytes;
@@ -9,4 +9,4 @@ std::string DeckBytes(std::initializer_list<std::string> lines) {
     return bytes;
 }
 
-}  // namespace app_test
+}  // namespace test

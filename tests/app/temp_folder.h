@@ -6,11 +6,9 @@
 
 #include "support/temp_folder.h"
 
-namespace app_test {
-
-using TempFolder = testing_support::TempFolder;
+namespace test {
 
 // The deck lines as file bytes: each line followed by CR LF.
 std::string DeckBytes(std::initializer_list<std::string> lines);
 
-}  // namespace app_test
+}  // namespace test

@@ -67,7 +67,7 @@ const TextCase kTexts[] = {
 
 TEST(Texts, EveryTextHasItsCodePage932AndItsUtf8Form) {
     for (const TextCase& t : kTexts) {
-        EXPECT_EQ(std::string(t.text.cp932), testing_support::Sj(t.utf8)) << t.name << ": " << t.utf8;
+        EXPECT_EQ(std::string(t.text.cp932), test::Sj(t.utf8)) << t.name << ": " << t.utf8;
         EXPECT_EQ(std::string(t.text.utf8), t.utf8) << t.name;
     }
 }
@@ -76,8 +76,8 @@ TEST(Texts, SpeakTheProgramsCodePage) {
     const deck::ProgramText& end = study::text::kEnd;
     {
         deck::ScopedProgramCodePage cp(deck::CodePage::Cp932);
-        EXPECT_EQ(std::string(end), testing_support::Sj("終了"));
-        EXPECT_EQ("[" + end, "[" + testing_support::Sj("終了"));
+        EXPECT_EQ(std::string(end), test::Sj("終了"));
+        EXPECT_EQ("[" + end, "[" + test::Sj("終了"));
     }
     deck::ScopedProgramCodePage cp(deck::CodePage::Utf8);
     EXPECT_EQ(std::string(end), "終了");

@@ -30,8 +30,8 @@
 
 namespace {
 
-using app_test::DeckBytes;
-using app_test::TempFolder;
+using test::DeckBytes;
+using test::TempFolder;
 using study::Answer;
 
 // One run of the program without widgets: start-up, its commands, and what
@@ -39,12 +39,12 @@ using study::Answer;
 struct ProgramRun {
     const TempFolder& dir_;  // first: the wiring below reads it
     study::PlainControls ui;
-    testing_support::ScriptedMessages boxes;
-    app_test::RecordingRandom random;
+    test::ScriptedMessages boxes;
+    test::RecordingRandom random;
     study::TForm1 form{ui.Bind(), boxes, random};
-    testing_support::ScriptedFileDialog openDialog;
-    testing_support::ScriptedFileDialog saveDialog;
-    app_test::RecordingWindow window;
+    test::ScriptedFileDialog openDialog;
+    test::ScriptedFileDialog saveDialog;
+    test::RecordingWindow window;
     app::FormCommands cmds{form, Wiring()};
     std::int64_t clock = 1766000000000;
     std::unique_ptr<app::UnsavedWork> work;
@@ -100,10 +100,10 @@ struct ProgramRun {
         for (Answer a : answers) boxes.answers.push_back(a);
         app::Guarded(boxes, [&] { work->OfferKept(cmds, boxes); });
     }
-    std::vector<testing_support::Box> Questions() const {
-        std::vector<testing_support::Box> out;
+    std::vector<test::Box> Questions() const {
+        std::vector<test::Box> out;
         for (const auto& b : boxes.boxes)
-            if (b.kind == testing_support::Box::Confirm && b.caption == std::string(app::text::kKeptCaption))
+            if (b.kind == test::Box::Confirm && b.caption == std::string(app::text::kKeptCaption))
                 out.push_back(b);
         return out;
     }
@@ -308,7 +308,7 @@ TEST_F(UnsavedWork, AJournalEndedBeforeItsTurnIsPassedOverInSilence) {
               2);
     next.Offer({Answer::Yes});
     ASSERT_EQ(next.Questions().size(), 1u);
-    for (const auto& b : next.boxes.boxes) EXPECT_NE(b.kind, testing_support::Box::Error) << b.text;
+    for (const auto& b : next.boxes.boxes) EXPECT_NE(b.kind, test::Box::Error) << b.text;
     EXPECT_EQ(next.form.Deck.FileText(), kept.fileText);
 }
 
@@ -393,7 +393,7 @@ TEST_F(UnsavedWork, ACutJournalGivesBackTheChangesBeforeTheCutAndSaysSo) {
 TEST_F(UnsavedWork, AJournalThatIsNoJournalIsReportedAndPutAside) {
     const std::string folder = app::UnsavedWork::Folder();
     std::filesystem::create_directories(folder);
-    testing_support::WriteBytes(folder + "/0000000000000-1-1.journal", "half a header");
+    test::WriteBytes(folder + "/0000000000000-1-1.journal", "half a header");
     ProgramRun next(dir);
     next.Offer({});
     ASSERT_EQ(next.boxes.Errors().size(), 1u);

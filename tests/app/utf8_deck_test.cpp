@@ -11,11 +11,11 @@
 #include "fixture.h"
 #include "support/sjis.h"
 
-namespace app_test {
+namespace test {
 namespace {
 
 using deck::CodePage;
-using testing_support::Sj;
+using test::Sj;
 
 std::string Utf8Deck() {
     return "\xEF\xBB\xBF" + DeckBytes({"英単語 😀", "1", "16", "𠮷", "よし", "café|x", "b", "ｂ", ""});
@@ -146,4 +146,4 @@ TEST_F(AppFixture, ACaptionTakenBeforeStartUpStoppedGoesWithEveryDeck) {
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace test

@@ -17,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using deck::EFOpenError;
 using deck::TStringList;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 class BadInput : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@ namespace {
 using deck::JoinBox;
 using deck::LeadBytes;
 using deck::SplitToBox;
-using testing_support::Sj;
+using test::Sj;
 using Lines = std::vector<std::string>;
 
 // A box as the window's boxes behave, without wrapping: its whole text has

@@ -224,7 +224,7 @@ TEST(CodePageCorpus, Cp932DecksAreNeverTakenForUtf8) {
             if (HasUtf8LookAlike(file)) ++lookAlikes;
             if (deck::DetectCodePage(file) != CodePage::Cp932) {
                 ++classUtf8;
-                ADD_FAILURE() << c.name << " deck " << i << " read as UTF-8:\n" << testing_support::Utf8(file);
+                ADD_FAILURE() << c.name << " deck " << i << " read as UTF-8:\n" << test::Utf8(file);
             }
         }
         if (c.mix != Mix::AsciiFew) {
@@ -239,7 +239,7 @@ TEST(CodePageCorpus, Cp932DecksAreNeverTakenForUtf8) {
     }
 
     // The sample deck.
-    const std::string sample = deck_test::ReadBytes(KARTEVA_SAMPLE_DECK);
+    const std::string sample = test::ReadBytes(KARTEVA_SAMPLE_DECK);
     ASSERT_FALSE(sample.empty());
     EXPECT_EQ(deck::DetectCodePage(sample), CodePage::Cp932);
     ++decks;

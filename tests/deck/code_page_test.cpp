@@ -16,7 +16,7 @@
 namespace {
 
 using deck::CodePage;
-using testing_support::Sj;
+using test::Sj;
 
 struct DetectCase {
     const char* name;
@@ -138,23 +138,23 @@ TEST(ProgramCodePage, Utf8FieldsSplitAtEveryBar) {
 }
 
 TEST(Utf8Deck, LoadsWithItsCodePageAndSavesUneditedLinesByteForByte) {
-    deck_test::TempDir dir;
+    test::TempDir dir;
     const std::string path = dir.File("deck.dat");
     // A byte-order mark, LF-only lines, a line not valid UTF-8 is not
     // possible here (it would make the file code page 932), so the odd
     // forms are the mark and the line ends.
     const std::string file = "\xEF\xBB\xBF英単語\n1\n16\nりんご\napple\n果物|赤\n";
-    deck_test::WriteBytes(path, file);
+    test::WriteBytes(path, file);
     deck::TStringList list;
     list.LoadFromFile(path);
     EXPECT_EQ(list.FileCodePage(), CodePage::Utf8);
     EXPECT_EQ(list.Get(0), "\xEF\xBB\xBF英単語");
     list.Put(4, "𠮷野家");
     list.SaveToFile(path);
-    EXPECT_EQ(deck_test::ReadBytes(path),
+    EXPECT_EQ(test::ReadBytes(path),
               "\xEF\xBB\xBF英単語\r\n1\r\n16\r\nりんご\r\n𠮷野家\r\n果物|赤\r\n");
 
-    deck_test::WriteBytes(path, Sj("英単語\r\n"));
+    test::WriteBytes(path, Sj("英単語\r\n"));
     list.LoadFromFile(path);
     EXPECT_EQ(list.FileCodePage(), CodePage::Cp932);
 }

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Codec, EncodeTable) {
     EXPECT_EQ(EncodeCp932(u"\u2460"), "\x87\x40");
     EXPECT_EQ(EncodeCp932(u"\uFF5E"), "\x81\x60");
-    EXPECT_EQ(EncodeCp932(u"apple|りんご"), testing_support::Sj("apple|りんご"));
+    EXPECT_EQ(EncodeCp932(u"apple|りんご"), test::Sj("apple|りんご"));
     // Characters the code page cannot hold become "?": one for a surrogate
     // pair, one for a stray surrogate.
     EXPECT_EQ(EncodeCp932(u"\u00E9t\u00E9"), "?t?");
@@ -187,13 +187,13 @@ TEST(Codec, RandomBytesSurviveDecodeAndEncode) {
 
 TEST(Codec, LongTextInOneGo) {
     std::string bytes;
-    for (int i = 0; i < 100000; ++i) bytes += i % 7 == 0 ? std::string("\xFF") : testing_support::Sj("単語a");
+    for (int i = 0; i < 100000; ++i) bytes += i % 7 == 0 ? std::string("\xFF") : test::Sj("単語a");
     const std::u16string text = DecodeCp932(bytes);
     EXPECT_EQ(EncodeCp932(text), bytes);
 }
 
 TEST(Codec, ThreadsConvertIndependently) {
-    const std::string bytes = testing_support::Sj("ポ①纊ｱ") + "\x81\x20\xFF";
+    const std::string bytes = test::Sj("ポ①纊ｱ") + "\x81\x20\xFF";
     const std::u16string expected = DecodeCp932(bytes);
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A name in code page 932 bytes, as a disk from Windows brings it:
         // 0x83 starts no UTF-8 character, 0x7A is "z".
         NativeCase{"ShiftJisName", "/d/bad\x83\x7Az.dat", "/d/bad\\x83zz.dat", "/d/bad\\x83zz.dat"},
-        NativeCase{"ShiftJisWord", testing_support::Sj("単語.dat"), "\\x92P\\x8C\\xEA.dat", "\\x92P\\x8C\\xEA.dat"},
+        NativeCase{"ShiftJisWord", test::Sj("単語.dat"), "\\x92P\\x8C\\xEA.dat", "\\x92P\\x8C\\xEA.dat"},
         NativeCase{"NotInCodePage", "caf\xC3\xA9.dat", "caf\\u00E9.dat", "caf\xC3\xA9.dat"},
         NativeCase{"FourByteCharacter", "a\xF0\x9F\x98\x80" "b", "a\\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
         // Code page 932 takes "¥" and "〜" but gives back "\" and "～"; and

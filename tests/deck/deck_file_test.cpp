@@ -26,13 +26,13 @@ using deck::EFCreateError;
 using deck::EFOpenError;
 using deck::EWriteError;
 using deck::TStringList;
-using deck_test::Outcome;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
-using testing_support::Sj;
+using test::Outcome;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using test::Sj;
 using Lines = std::vector<std::string>;
-using deck_test::LiteralLines;
+using test::LiteralLines;
 
 std::string Bytes(std::initializer_list<std::string_view> parts) {
     std::string s;
@@ -219,7 +219,7 @@ TEST_F(LoadFailure, UnreadableFile) {
     const std::string path = dir.File("secret.dat");
     WriteBytes(path, "a\r\n");
     ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
-    const Outcome outcome = deck_test::RunUnprivileged([&] {
+    const Outcome outcome = test::RunUnprivileged([&] {
         TStringList list;
         list.LoadFromFile(path);
     });
@@ -374,9 +374,9 @@ TEST_F(SaveFailure, ReadOnlyTargetIsNotReplaced) {
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+        ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNoGroup), 0);
     }
-    const Outcome outcome = deck_test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(path); });
+    const Outcome outcome = test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(path); });
     EXPECT_EQ(outcome, Outcome::kCreateError);
     EXPECT_EQ(ReadBytes(path), "old\r\n");
     EXPECT_EQ(dir.Entries(), Lines{"deck.dat"});
@@ -389,9 +389,9 @@ TEST_F(SaveFailure, FolderWithoutWritePermission) {
     WriteBytes(path, "old\r\n");
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    const Outcome outcome = deck_test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(path); });
+    const Outcome outcome = test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(path); });
     const Outcome outcomeNew =
-        deck_test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(dir.File("new.dat")); });
+        test::RunUnprivileged([&] { ListOf({"new"}).SaveToFile(dir.File("new.dat")); });
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
     EXPECT_EQ(outcome, Outcome::kDone);
     EXPECT_EQ(outcomeNew, Outcome::kCreateError);
@@ -449,7 +449,7 @@ TEST(SaveToFile, SymbolicLinkStaysAndItsFileIsReplaced) {
     EXPECT_TRUE(fs::is_symlink(dir.File("links/again.dat")));
     EXPECT_EQ(fs::read_symlink(dir.File("links/deck.dat")), "../data/real.dat");
     EXPECT_EQ(ReadBytes(real), "new\r\n");
-    EXPECT_EQ(deck_test::PermissionBits(real), 0640u);
+    EXPECT_EQ(test::PermissionBits(real), 0640u);
     EXPECT_EQ(dir.Entries(), (Lines{"data", "links"}));
     EXPECT_EQ(fs::directory_iterator(dir.File("data"))->path().filename(), "real.dat");
 }
@@ -471,7 +471,7 @@ TEST(SaveToFile, KeepsPermissionBitsOfTheTarget) {
         const mode_t oldMask = ::umask(077);
         ListOf({"new"}).SaveToFile(path);
         ::umask(oldMask);
-        EXPECT_EQ(deck_test::PermissionBits(path), bits);
+        EXPECT_EQ(test::PermissionBits(path), bits);
         EXPECT_EQ(ReadBytes(path), "new\r\n");
     }
 }
@@ -483,7 +483,7 @@ TEST(SaveToFile, NewFileGetsTheUmask) {
         const mode_t oldMask = ::umask(mask);
         ListOf({"x"}).SaveToFile(path);
         ::umask(oldMask);
-        EXPECT_EQ(deck_test::PermissionBits(path), 0666 & ~mask) << "umask " << mask;
+        EXPECT_EQ(test::PermissionBits(path), 0666 & ~mask) << "umask " << mask;
     }
 }
 
@@ -492,12 +492,12 @@ TEST(SaveToFile, KeepsOwnerWhenRootSaves) {
     TempDir dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "old\r\n");
-    ASSERT_EQ(::chown(path.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+    ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNoGroup), 0);
     ListOf({"new"}).SaveToFile(path);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, deck_test::kNobody);
-    EXPECT_EQ(st.st_gid, deck_test::kNoGroup);
+    EXPECT_EQ(st.st_uid, test::kNobody);
+    EXPECT_EQ(st.st_gid, test::kNoGroup);
 }
 
 }  // namespace

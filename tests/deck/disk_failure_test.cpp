@@ -30,10 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using deck::TStringList;
-using deck_test::Outcome;
-using deck_test::ReadBytes;
-using deck_test::StateOf;
-using deck_test::TempDir;
+using test::Outcome;
+using test::ReadBytes;
+using test::StateOf;
+using test::TempDir;
 using Lines = std::vector<std::string>;
 
 // A deck of about `bytes` bytes in the file.
@@ -51,7 +51,7 @@ TStringList DeckOfSize(std::size_t bytes, char fill) {
 
 // Outcome of saving `list` to `path` in this process.
 Outcome Save(const TStringList& list, const std::string& path) {
-    return deck_test::Catch([&] { list.SaveToFile(path); });
+    return test::Catch([&] { list.SaveToFile(path); });
 }
 
 // Mounts a tmpfs (or another file system kept in memory) with the given
@@ -82,7 +82,7 @@ public:
     bool Available() const { return mounted_; }
     const std::string& WhyNot() const { return why_; }
     std::string File(const std::string& name) const { return mountPoint_ + "/" + name; }
-    std::vector<std::string> Entries() const { return deck_test::EntriesOf(mountPoint_); }
+    std::vector<std::string> Entries() const { return test::EntriesOf(mountPoint_); }
     bool MakeReadOnly() {
         return ::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
                        nullptr) == 0;
@@ -207,7 +207,7 @@ TEST_P(FileSizeLimit, ShortWriteIsAWriteErrorAndKeepsTheDeck) {
     const Lines names = dir.Entries();
     // Less than one write's worth, so that the short write is the last one.
     const TStringList big = DeckOfSize(200 << 10, 'n');
-    const Outcome outcome = deck_test::RunInChild(
+    const Outcome outcome = test::RunInChild(
         [] {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{100000, 100000};
@@ -243,7 +243,7 @@ protected:
         if (GetParam() == InPlaceReason::kHardLink) {
             ASSERT_EQ(::link(path.c_str(), (folder + "/other.dat").c_str()), 0);
         } else {
-            ASSERT_EQ(::chown(path.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+            ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNoGroup), 0);
             ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
         }
     }
@@ -251,11 +251,11 @@ protected:
     // users other than root.
     Outcome SaveThere(const TStringList& list) const {
         if (GetParam() == InPlaceReason::kHardLink) return Save(list, path);
-        return deck_test::RunUnprivileged([&] { list.SaveToFile(path); });
+        return test::RunUnprivileged([&] { list.SaveToFile(path); });
     }
     // Every name in the folder holds `bytes`.
     void ExpectEveryNameHolds(const std::string& bytes) const {
-        for (const auto& name : deck_test::EntriesOf(disk.File("shared")))
+        for (const auto& name : test::EntriesOf(disk.File("shared")))
             EXPECT_EQ(ReadBytes(disk.File("shared/" + name)), bytes) << name;
     }
 
@@ -269,11 +269,11 @@ TEST_P(FullDiskInPlace, DeckThatDoesNotFitKeepsEveryOldByte) {
     REQUIRE_DISK(disk);
     SetUpDeck(8 << 10);
     const auto before = StateOf(path);
-    const Lines names = deck_test::EntriesOf(disk.File("shared"));
+    const Lines names = test::EntriesOf(disk.File("shared"));
 
     EXPECT_EQ(SaveThere(DeckOfSize(200 << 10, 'n')), Outcome::kWriteError);
     EXPECT_EQ(StateOf(path), before);
-    EXPECT_EQ(deck_test::EntriesOf(disk.File("shared")), names);
+    EXPECT_EQ(test::EntriesOf(disk.File("shared")), names);
     ExpectEveryNameHolds(before.bytes);
 }
 

@@ -14,7 +14,7 @@
 #include "deck/errors.h"
 #include "support/sjis.h"
 
-namespace deck_test {
+namespace test {
 
 namespace fs = std::filesystem;
 
@@ -51,7 +51,7 @@ std::ostream& operator<<(std::ostream& os, const FileState& s) {
 }
 
 deck::TStringList NumberedDeck(const std::string& title, int cards) {
-    using testing_support::Sj;
+    using test::Sj;
     deck::TStringList list;
     list.Add(Sj(title));
     list.Add(std::to_string(cards));
@@ -152,4 +152,4 @@ std::vector<std::string> LiteralLines(const std::string& file) {
     return lines;
 }
 
-}  // namespace deck_test
+}  // namespace test

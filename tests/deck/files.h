@@ -16,15 +16,13 @@
 #include "support/temp_folder.h"
 #include <vector>
 
-namespace deck_test {
+namespace test {
 
-using TempDir = testing_support::TempFolder;
+using TempDir = test::TempFolder;
 
 // Names of the entries in `folder`, sorted.
 std::vector<std::string> EntriesOf(const std::string& folder);
 
-using testing_support::ReadBytes;
-using testing_support::WriteBytes;
 mode_t PermissionBits(const std::string& path);
 
 // All that a save may change about a file: a save that fails must leave
@@ -92,4 +90,4 @@ std::vector<std::string> LiteralLines(const std::string& file);
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;
 
-}  // namespace deck_test
+}  // namespace test

@@ -37,13 +37,13 @@ namespace {
 namespace fs = std::filesystem;
 using deck::TStringList;
 using deck::detail::FileOp;
-using deck_test::Outcome;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::Outcome;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 // Decks in more than one of the save's writes (each takes up to 256 KiB).
-TStringList Deck(const std::string& title, int cards) { return deck_test::NumberedDeck(title, cards); }
+TStringList Deck(const std::string& title, int cards) { return test::NumberedDeck(title, cards); }
 
 enum class Way { kReplace, kSecondLink, kClosedFolder };
 
@@ -121,14 +121,14 @@ protected:
     // The deck with its old bytes, as the case wants it.
     void PutOldDeck() {
         ::chmod(folder_.c_str(), 0755);
-        for (const auto& name : deck_test::EntriesOf(folder_)) fs::remove(folder_ + "/" + name);
+        for (const auto& name : test::EntriesOf(folder_)) fs::remove(folder_ + "/" + name);
         WriteBytes(deck_, oldBytes_);
         if (GetParam().way == Way::kSecondLink) {
             ASSERT_EQ(::link(deck_.c_str(), (folder_ + "/other.dat").c_str()), 0);
         }
         if (GetParam().way == Way::kClosedFolder) {
             if (unprivileged_) {
-                ASSERT_EQ(::chown(deck_.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+                ASSERT_EQ(::chown(deck_.c_str(), test::kNobody, test::kNoGroup), 0);
             }
             ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
         }
@@ -143,7 +143,7 @@ protected:
             try {
                 if (unprivileged_) {
                     state_->Use();
-                    deck_test::DropPrivileges();
+                    test::DropPrivileges();
                 }
                 code = fn();
             } catch (...) {
@@ -161,7 +161,7 @@ protected:
         return InChild([&] {
             opsSeen = 0;
             deck::detail::SetFileOpHook(hook);
-            const Outcome o = deck_test::Catch([&] { newDeck_.SaveToFile(deck_); });
+            const Outcome o = test::Catch([&] { newDeck_.SaveToFile(deck_); });
             if (hook == Count) return opsSeen;
             return static_cast<int>(o);
         });
@@ -173,7 +173,7 @@ protected:
     }
 
     std::vector<std::string> Journals() const {
-        return fs::exists(saving_) ? deck_test::EntriesOf(saving_) : std::vector<std::string>{};
+        return fs::exists(saving_) ? test::EntriesOf(saving_) : std::vector<std::string>{};
     }
 
     // Which of the two the deck holds, for a short message.
@@ -214,10 +214,10 @@ protected:
             EXPECT_EQ(a.st_ino, b.st_ino) << "the second link was cut off";
         }
         // The next save, unless nothing is left for it to clear.
-        if (deck_test::EntriesOf(folder_) == names_ && Journals().empty()) return;
+        if (test::EntriesOf(folder_) == names_ && Journals().empty()) return;
         EXPECT_EQ(Save(nullptr), static_cast<int>(Outcome::kDone));
         EXPECT_EQ(Holds(), "new");
-        EXPECT_EQ(deck_test::EntriesOf(folder_), names_) << "left in the deck's folder";
+        EXPECT_EQ(test::EntriesOf(folder_), names_) << "left in the deck's folder";
         EXPECT_EQ(Journals(), std::vector<std::string>{});
     }
 
@@ -238,7 +238,7 @@ protected:
     std::vector<std::string> names_;
     std::string oldBytes_, newBytes_;
     TStringList newDeck_;
-    std::optional<deck_test::UnprivilegedStateFolder> state_;
+    std::optional<test::UnprivilegedStateFolder> state_;
     bool unprivileged_ = false;
     std::string saving_;
 };

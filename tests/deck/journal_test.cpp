@@ -184,7 +184,7 @@ TEST(Journal, ReplayThatDoesNotFitTheListIsAListError) {
 }
 
 TEST(JournalFile, IsHeldByOneProgramAtATimeAndAppendsWhatItIsGiven) {
-    deck_test::TempDir dir;
+    test::TempDir dir;
     const std::string path = dir.File("a.journal");
     auto writer = deck::JournalFile::Create(path, "head", "cannot");
     ASSERT_TRUE(writer);
@@ -198,21 +198,21 @@ TEST(JournalFile, IsHeldByOneProgramAtATimeAndAppendsWhatItIsGiven) {
     EXPECT_EQ(reader->ReadAll(), "head+more");
     reader->Truncate(4);
     EXPECT_TRUE(reader->Append("!"));
-    EXPECT_EQ(deck_test::ReadBytes(path), "head!");
+    EXPECT_EQ(test::ReadBytes(path), "head!");
     reader->Remove();
     EXPECT_FALSE(deck::IdentityOf(path).exists);
 }
 
 TEST(JournalFile, TheBaseCopyIsWholeOrNotThere) {
-    deck_test::TempDir dir;
+    test::TempDir dir;
     const std::string journal = dir.File("b.journal");
     const std::string text(10 << 20, 'x');
     std::atomic<bool> cancel{true};
     EXPECT_FALSE(deck::WriteBaseCopy(journal, text.data(), text.size(), cancel));
-    EXPECT_EQ(deck_test::EntriesOf(dir.Path().string()), std::vector<std::string>{});
+    EXPECT_EQ(test::EntriesOf(dir.Path().string()), std::vector<std::string>{});
     cancel = false;
     EXPECT_TRUE(deck::WriteBaseCopy(journal, text.data(), text.size(), cancel));
-    EXPECT_EQ(deck_test::ReadBytes(deck::BasePath(journal)), text);
+    EXPECT_EQ(test::ReadBytes(deck::BasePath(journal)), text);
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using deck::TStringList;
-using deck_test::Outcome;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
-using testing_support::Sj;
+using test::Outcome;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using test::Sj;
 
 // Every extended attribute of the file at `path` (the access control list
 // is system.posix_acl_access), by name.
@@ -111,8 +111,8 @@ TEST_P(KeptAttributes, SurviveASave) {
     const std::string deck = folder + "/deck.dat";
     WriteBytes(deck, TStringList().FileText() + Sj("古い\r\n"));
     if (c.byNobody) {
-        ASSERT_EQ(::chown(folder.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
-        ASSERT_EQ(::chown(deck.c_str(), deck_test::kNobody, deck_test::kNoGroup), 0);
+        ASSERT_EQ(::chown(folder.c_str(), test::kNobody, test::kNoGroup), 0);
+        ASSERT_EQ(::chown(deck.c_str(), test::kNobody, test::kNoGroup), 0);
     }
     RunCommand("cd '" + folder + "' && " + c.setUp);
     const Kept before = KeptOf(deck);
@@ -123,7 +123,7 @@ TEST_P(KeptAttributes, SurviveASave) {
     next.Add(Sj("新しいデッキ"));
     next.Add("1");
     const auto save = [&] { next.SaveToFile(deck); };
-    ASSERT_EQ(c.byNobody ? deck_test::RunUnprivileged(save) : deck_test::Catch(save), Outcome::kDone);
+    ASSERT_EQ(c.byNobody ? test::RunUnprivileged(save) : test::Catch(save), Outcome::kDone);
 
     EXPECT_EQ(ReadBytes(deck), next.FileText());
     EXPECT_EQ(KeptOf(deck), before);
@@ -132,7 +132,7 @@ TEST_P(KeptAttributes, SurviveASave) {
     EXPECT_EQ(now.st_ino != old.st_ino, c.replaced);
     EXPECT_EQ(now.st_uid, old.st_uid);
     EXPECT_EQ(now.st_gid, old.st_gid);
-    EXPECT_EQ(deck_test::EntriesOf(folder), std::vector<std::string>{"deck.dat"});
+    EXPECT_EQ(test::EntriesOf(folder), std::vector<std::string>{"deck.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, KeptAttributes, ::testing::ValuesIn(kCases),

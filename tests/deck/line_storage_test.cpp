@@ -28,9 +28,9 @@ using deck::EListError;
 using deck::TStringList;
 using deck::detail::LineIndex;
 using deck::detail::LineRef;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 

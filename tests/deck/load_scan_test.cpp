@@ -20,10 +20,10 @@ namespace {
 
 using deck::TStringList;
 using deck::detail::FileOp;
-using deck_test::LiteralLines;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::LiteralLines;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
 std::string CrLfText(const Lines& lines) {

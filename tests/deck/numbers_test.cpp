@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"--1", 0},
         // Leading 0x09 to 0x0D and 0x20 are skipped, nothing else.
         ParseCase{"\t\n\v\f\r 42", 42}, ParseCase{"\x08" "42", 0}, ParseCase{"\xA0" "42", 0},
-        ParseCase{testing_support::Sj("　") + "42", 0},  // full-width space
-        ParseCase{testing_support::Sj("４２"), 0},       // full-width digits
+        ParseCase{test::Sj("　") + "42", 0},  // full-width space
+        ParseCase{test::Sj("４２"), 0},       // full-width digits
         ParseCase{"4 2", 4}, ParseCase{"42 ", 42},
         // 32-bit wrap-around.
         ParseCase{"2147483647", INT_MAX}, ParseCase{"-2147483648", INT_MIN},

@@ -12,8 +12,8 @@
 
 namespace {
 
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 TEST(ReadFileBytes, GivesAtMostTheBytesAskedFor) {
     TempDir dir;

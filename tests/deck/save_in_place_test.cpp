@@ -35,17 +35,17 @@ namespace fs = std::filesystem;
 using deck::AtomicFileWriter;
 using deck::EWriteError;
 using deck::TStringList;
-using deck_test::FileState;
-using deck_test::Outcome;
-using deck_test::ReadBytes;
-using deck_test::StateOf;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
-using testing_support::Sj;
+using test::FileState;
+using test::Outcome;
+using test::ReadBytes;
+using test::StateOf;
+using test::TempDir;
+using test::WriteBytes;
+using test::Sj;
 
 // The user who saves: nobody when the tests run as root, else the tests' own.
-uid_t RunnerUid() { return ::geteuid() == 0 ? deck_test::kNobody : ::geteuid(); }
-gid_t RunnerGid() { return ::geteuid() == 0 ? deck_test::kNoGroup : ::getegid(); }
+uid_t RunnerUid() { return ::geteuid() == 0 ? test::kNobody : ::geteuid(); }
+gid_t RunnerGid() { return ::geteuid() == 0 ? test::kNoGroup : ::getegid(); }
 
 // A deck of `cards` cards with code-page text, bytes that are not valid in
 // the code page and a trailing space, so that any byte lost or changed shows.
@@ -118,14 +118,14 @@ TEST_P(InPlace, SavesTheNewBytesAndKeepsTheFile) {
     }
     ASSERT_EQ(::chmod(deckPath.c_str(), c.deckMode), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    const std::vector<std::string> names = deck_test::EntriesOf(folder);
+    const std::vector<std::string> names = test::EntriesOf(folder);
 
     for (const TStringList& next : {Deck("長いデッキ", 300), Deck("短い", 2)}) {
         SCOPED_TRACE(next.Count());
         // Compared with the file just before this save: a replaced file's
         // inode number may come back for a later one.
         const FileState before = StateOf(deckPath);
-        EXPECT_EQ(deck_test::RunUnprivileged([&] { next.SaveToFile(savePath); }), Outcome::kDone);
+        EXPECT_EQ(test::RunUnprivileged([&] { next.SaveToFile(savePath); }), Outcome::kDone);
         const FileState after = StateOf(deckPath);
         EXPECT_EQ(after.bytes, next.FileText());
         EXPECT_EQ(after.uid, before.uid);
@@ -133,7 +133,7 @@ TEST_P(InPlace, SavesTheNewBytesAndKeepsTheFile) {
         EXPECT_EQ(after.mode, before.mode);
         EXPECT_EQ(after.links, before.links);
         EXPECT_EQ(after.inode == before.inode, c.inPlace) << "inode " << before.inode << " -> " << after.inode;
-        EXPECT_EQ(deck_test::EntriesOf(folder), names) << "a temporary was left behind";
+        EXPECT_EQ(test::EntriesOf(folder), names) << "a temporary was left behind";
         if (c.hardLink) {
             EXPECT_EQ(ReadBytes(otherName), after.bytes);
         }
@@ -178,10 +178,10 @@ TEST_P(RefusedInClosedFolder, IsACreateErrorAndChangesNothing) {
     }
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const FileState before = c.exists ? StateOf(deckPath) : FileState{};
-    const std::vector<std::string> names = deck_test::EntriesOf(folder);
+    const std::vector<std::string> names = test::EntriesOf(folder);
 
-    EXPECT_EQ(deck_test::RunUnprivileged([&] { Deck("新", 3).SaveToFile(deckPath); }), Outcome::kCreateError);
-    EXPECT_EQ(deck_test::EntriesOf(folder), names);
+    EXPECT_EQ(test::RunUnprivileged([&] { Deck("新", 3).SaveToFile(deckPath); }), Outcome::kCreateError);
+    EXPECT_EQ(test::EntriesOf(folder), names);
     if (c.exists) {
         EXPECT_EQ(StateOf(deckPath), before);
     }

@@ -28,11 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 using deck::TStringList;
 using deck::detail::FileOp;
-using deck_test::ReadBytes;
-using deck_test::TempDir;
-using deck_test::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
-TStringList Deck(const std::string& title, int cards) { return deck_test::NumberedDeck(title, cards); }
+TStringList Deck(const std::string& title, int cards) { return test::NumberedDeck(title, cards); }
 
 // Ends the process as the save cuts the rewritten deck to its length.
 int CrashAtTruncate(FileOp op) {
@@ -95,14 +95,14 @@ TEST_P(NextStart, AfterASaveCutOff) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         deck::detail::SetFileOpHook(CrashAtTruncate);
-        deck_test::Catch([&] { next.SaveToFile(deck); });
+        test::Catch([&] { next.SaveToFile(deck); });
         ::_exit(1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
     const std::string saving = deck::StateFolderPath() + "/saving";
-    const std::vector<std::string> journals = deck_test::EntriesOf(saving);
+    const std::vector<std::string> journals = test::EntriesOf(saving);
     ASSERT_EQ(journals.size(), 1u);
     const std::string journal = saving + "/" + journals.front();
     ASSERT_NE(ReadBytes(deck), oldBytes);  // half new, half old
@@ -161,23 +161,23 @@ TEST(NextStartWhileSaving, LeavesARunningSaveAlone) {
             }
             return deck::detail::kRun;
         });
-        deck_test::Catch([&] { Deck("新しい", 80).SaveToFile(deck); });
+        test::Catch([&] { Deck("新しい", 80).SaveToFile(deck); });
         ::_exit(0);
     }
     char c;
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
     const std::string saving = deck::StateFolderPath() + "/saving";
-    const std::vector<std::string> during = deck_test::EntriesOf(saving);
+    const std::vector<std::string> during = test::EntriesOf(saving);
     ASSERT_EQ(during.size(), 1u);
     const std::string mixed = ReadBytes(deck);
     EXPECT_EQ(deck::RecoverInterruptedSaves().size(), 0u);
-    EXPECT_EQ(deck_test::EntriesOf(saving), during) << "a running save's journal was taken";
+    EXPECT_EQ(test::EntriesOf(saving), during) << "a running save's journal was taken";
     EXPECT_EQ(ReadBytes(deck), mixed) << "a running save's deck was put back";
     ASSERT_EQ(::write(toChild[1], &c, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_EQ(ReadBytes(deck), Deck("新しい", 80).FileText());
-    EXPECT_EQ(deck_test::EntriesOf(saving), std::vector<std::string>{});
+    EXPECT_EQ(test::EntriesOf(saving), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(StateFolder, FollowsXdgStateHomeOnlyWhenAbsolute) {
-    testing_support::TempFolder tmp;
+    test::TempFolder tmp;
     const std::string home = tmp.File("home");
     struct Case {
         std::optional<std::string> state;
@@ -59,7 +59,7 @@ TEST(StateFolder, FollowsXdgStateHomeOnlyWhenAbsolute) {
 }
 
 TEST(StateFolder, MakesEveryMissingFolderForItsOwnerAlone) {
-    testing_support::TempFolder tmp;
+    test::TempFolder tmp;
     ScopedEnv homeEnv("HOME", tmp.File("home"));
     ScopedEnv stateEnv("XDG_STATE_HOME", std::nullopt);
     const mode_t oldMask = ::umask(0);  // a careless umask must not widen it
@@ -74,7 +74,7 @@ TEST(StateFolder, MakesEveryMissingFolderForItsOwnerAlone) {
 }
 
 TEST(StateFolder, AFileInTheWayIsAnErrorNamingTheFolder) {
-    testing_support::TempFolder tmp;
+    test::TempFolder tmp;
     tmp.Write("state", "not a folder");
     ScopedEnv stateEnv("XDG_STATE_HOME", tmp.File("state"));
     try {

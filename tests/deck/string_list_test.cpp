@@ -18,7 +18,7 @@ namespace {
 
 using deck::EListError;
 using deck::TStringList;
-using testing_support::Sj;
+using test::Sj;
 
 TStringList ListOf(const std::vector<std::string>& lines) {
     TStringList list;

@@ -37,10 +37,10 @@ protected:
     karteva::Program& TheProgram() const { return *started.program; }
 
     const QString base = QStringLiteral("☆Tavrin☆ ");
-    keys_test::ScratchFolder dir;
-    std::string deckPath = dir.Write("unit.dat", keys_test::DeckBytes({"Unit 7", "1", "14", "q", "a", "e"}));
-    keys_test::Script script;
-    keys_test::Started started{dir.Path()};
+    test::ScratchFolder dir;
+    std::string deckPath = dir.Write("unit.dat", test::Cp932DeckBytes({"Unit 7", "1", "14", "q", "a", "e"}));
+    test::Script script;
+    test::Started started{dir.Path()};
 };
 
 TEST_F(OpenAtStart, OpensTheDeckOnceTheEventLoopRuns) {
@@ -73,7 +73,7 @@ TEST_F(OpenAtStart, AMissingFileShowsTheRetryBoxOverTheWindowAndRetryOffersLoads
 }
 
 TEST_F(OpenAtStart, ADeckOfTwoLinesIsReportedInTheErrorBoxAndTheProgramGoesOn) {
-    const std::string shortPath = dir.Write("short.dat", keys_test::DeckBytes({"Title", "1"}));
+    const std::string shortPath = dir.Write("short.dat", test::Cp932DeckBytes({"Title", "1"}));
     script.answers = {QMessageBox::Ok};
     TheProgram().OpenWhenRunning(shortPath);
 

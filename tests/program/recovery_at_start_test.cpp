@@ -19,8 +19,8 @@
 namespace {
 
 TEST(RecoveryAtStart, PutsTheDeckBackAndSaysSo) {
-    keys_test::ScratchFolder dir;
-    const std::string oldBytes = keys_test::DeckBytes({"Unit 7", "1", "14", "q", "a", "e"});
+    test::ScratchFolder dir;
+    const std::string oldBytes = test::Cp932DeckBytes({"Unit 7", "1", "14", "q", "a", "e"});
     const std::string deckPath = dir.Write("unit.dat", oldBytes);
     ASSERT_EQ(::link(deckPath.c_str(), dir.File("copy.dat").c_str()), 0);  // saved in place
 
@@ -44,14 +44,14 @@ TEST(RecoveryAtStart, PutsTheDeckBackAndSaysSo) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
-    ASSERT_NE(testing_support::ReadBytes(deckPath), oldBytes);
+    ASSERT_NE(test::ReadBytes(deckPath), oldBytes);
 
-    keys_test::Script script;
+    test::Script script;
     script.answers = {QMessageBox::Ok};
-    std::optional<keys_test::Started> started;
+    std::optional<test::Started> started;
     started.emplace(dir.Path());
 
-    EXPECT_EQ(testing_support::ReadBytes(deckPath), oldBytes);
+    EXPECT_EQ(test::ReadBytes(deckPath), oldBytes);
     ASSERT_EQ(script.boxes.size(), 1u);
     // The error box's full stop ends it, as every text the box shows.
     EXPECT_EQ(script.boxes[0].text.toStdString(),

@@ -73,10 +73,10 @@ private:
 };
 
 TEST(SessionBus, IsOfferedByItsAddressOrByTheRuntimeFoldersSocket) {
-    testing_support::TempFolder withSocket;
-    testing_support::TempFolder withFile;
-    testing_support::TempFolder withFolder;
-    testing_support::TempFolder empty;
+    test::TempFolder withSocket;
+    test::TempFolder withFile;
+    test::TempFolder withFolder;
+    test::TempFolder empty;
     const ListeningSocket bus((withSocket.Path() / "bus").string());
     std::ofstream((withFile.Path() / "bus").string()) << "not a socket";
     std::filesystem::create_directory(withFolder.Path() / "bus");

@@ -4,7 +4,7 @@
 
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 using study::Answer;
@@ -155,4 +155,4 @@ TEST(ConfirmDuringTicks, TheWarningBeforeTheQuestionKeepsWhatItNamed) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

@@ -6,7 +6,7 @@
 #include "deck/errors.h"
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 using study::Answer;
@@ -463,4 +463,4 @@ TEST(AddAndChange, ABoxShownAnewHasLostNothing) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

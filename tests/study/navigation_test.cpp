@@ -5,7 +5,7 @@
 #include "deck/errors.h"
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 using study::Answer;
@@ -267,4 +267,4 @@ TEST(Navigation, BackDoesNotStopAutoAdvance) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

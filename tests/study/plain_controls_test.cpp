@@ -14,7 +14,7 @@
 namespace {
 
 using study::PlainBox;
-using testing_support::Sj;
+using test::Sj;
 using Lines = std::vector<std::string>;
 
 struct BoxCase {
@@ -122,7 +122,7 @@ TEST(PlainBox, SplitAndJoinRoundTrip) {
         {Sj("亜|x"), {Sj("亜"), "x"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing_support::Utf8(c.field));
+        SCOPED_TRACE(test::Utf8(c.field));
         PlainBox box;
         deck::SplitToBox(c.field, box);
         EXPECT_EQ(box.DisplayedLines(), c.lines);

@@ -15,7 +15,7 @@
 #include "study/texts.h"
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 using study::Answer;
@@ -83,7 +83,7 @@ private:
     std::mt19937 rng_;
     RngRandom random_;
     study::PlainControls ctl_;
-    ScriptedMessages messages_;
+    StudyMessages messages_;
     study::TForm1 form_{ctl_.Bind(), messages_, random_};
     std::vector<std::string> history_;
 
@@ -173,7 +173,7 @@ void Session::Step() {
     asked_ = false;
     bool failed = false;
     try {
-        study_test::Run(form_, cmd);
+        test::Run(form_, cmd);
     } catch (const deck::EListError&) {
         failed = true;
     } catch (const std::exception& e) {
@@ -246,4 +246,4 @@ TEST(StudyProperty, RandomSessionsKeepTheDeckSound) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

@@ -14,12 +14,12 @@
 #include "support/scripted.h"
 #include "study/random.h"
 
-namespace study_test {
+namespace test {
 
 // The study commands ask only confirmations: a retry or error box fails.
-class ScriptedMessages : public testing_support::ScriptedMessages {
+class StudyMessages : public test::ScriptedMessages {
 public:
-    ScriptedMessages() { never = {testing_support::Box::RetryCancel, testing_support::Box::Error}; }
+    StudyMessages() { never = {test::Box::RetryCancel, test::Box::Error}; }
 };
 
 // Gives the queued draws in order; a draw nobody scripted fails the test.
@@ -41,4 +41,4 @@ public:
     }
 };
 
-}  // namespace study_test
+}  // namespace test

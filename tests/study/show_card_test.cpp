@@ -7,7 +7,7 @@
 #include "deck/errors.h"
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 using study::ModeAll;
@@ -213,4 +213,4 @@ TEST(ShowCard, TheBoxLineLimitShowsInTheDisplayedField) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

@@ -1,6 +1,6 @@
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 
 const char* Name(Cmd c) {
     switch (c) {
@@ -169,4 +169,4 @@ void RunScenario(const Scenario& sc) {
     EXPECT_TRUE(s.random.draws.empty()) << "draws left over";
 }
 
-}  // namespace study_test
+}  // namespace test

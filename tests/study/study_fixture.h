@@ -17,9 +17,7 @@
 #include "study/plain_controls.h"
 #include "support/sjis.h"
 
-namespace study_test {
-
-using testing_support::Sj;
+namespace test {
 
 // Every command a user can give the study logic.
 enum class Cmd {
@@ -62,7 +60,7 @@ inline const std::string kDeckPath = "/decks/unit1.dat";
 
 struct Study {
     study::PlainControls ctl;
-    ScriptedMessages messages;
+    StudyMessages messages;
     ScriptedRandom random;
     study::TForm1 form{ctl.Bind(), messages, random};
 
@@ -135,4 +133,4 @@ std::vector<Cmd> Then(std::initializer_list<std::vector<Cmd>> parts);
 // Loads the scenario's deck, runs its commands and checks what it expects.
 void RunScenario(const Scenario& sc);
 
-}  // namespace study_test
+}  // namespace test

@@ -3,7 +3,7 @@
 
 #include "study_fixture.h"
 
-namespace study_test {
+namespace test {
 namespace {
 
 Lines ThreeCards() {
@@ -160,4 +160,4 @@ TEST(AutoAdvance, EditAndNextStopIt) {
 }
 
 }  // namespace
-}  // namespace study_test
+}  // namespace test

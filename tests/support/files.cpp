@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test {
 
 std::string ReadBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,4 +39,4 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
-}  // namespace testing_support
+}  // namespace test

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace testing_support {
+namespace test {
 
 // The file's bytes; throws std::runtime_error when it cannot be opened.
 std::string ReadBytes(const std::string& path);
 // Creates or empties the file and writes all of `bytes`; throws on failure.
 void WriteBytes(const std::string& path, const std::string& bytes);
 
-}  // namespace testing_support
+}  // namespace test

@@ -15,7 +15,7 @@
 #include "study/dialogs.h"
 #include "study/font.h"
 
-namespace testing_support {
+namespace test {
 
 // What a scripted dialog does when it is opened with no answer queued.
 enum class Unscripted {
@@ -118,4 +118,4 @@ private:
 using ScriptedFileDialog = ScriptedDialog<app::IFileDialog, std::string, std::string>;
 using ScriptedFontDialog = ScriptedDialog<app::IFontDialog, study::FontSpec, study::FontSpec>;
 
-}  // namespace testing_support
+}  // namespace test

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test {
 namespace {
 
 std::string Convert(std::string_view in, const char* to, const char* from) {
@@ -36,4 +36,4 @@ std::string Utf8(std::string_view cp932) {
     }
 }
 
-}  // namespace testing_support
+}  // namespace test

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace testing_support {
+namespace test {
 
 // UTF-8 to code page 932 with glibc iconv; aborts the test on failure.
 std::string Sj(std::string_view utf8);
@@ -12,4 +12,4 @@ std::string Sj(std::string_view utf8);
 // Code page 932 to UTF-8, for readable failure messages.
 std::string Utf8(std::string_view cp932);
 
-}  // namespace testing_support
+}  // namespace test

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace testing_support {
+namespace test {
 
 TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "karteva-test-XXXXXX").string();
@@ -56,4 +56,4 @@ std::vector<std::string> TempFolder::Entries() const {
     return names;
 }
 
-}  // namespace testing_support
+}  // namespace test

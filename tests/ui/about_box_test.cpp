@@ -28,12 +28,12 @@
 
 namespace {
 
-using about_test::BecomesActive;
-using about_test::ParkingPlace;
-using about_test::PointerTo;
-using about_test::RecordingMessages;
-using about_test::ScratchFolder;
-using testing_support::Sj;
+using test::BecomesActive;
+using test::ParkingPlace;
+using test::PointerTo;
+using test::RecordingMessages;
+using test::ScratchFolder;
+using test::Sj;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 

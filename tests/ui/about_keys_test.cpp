@@ -14,9 +14,9 @@
 
 namespace {
 
-using about_test::BecomesActive;
-using about_test::RecordingMessages;
-using about_test::ScratchFolder;
+using test::BecomesActive;
+using test::RecordingMessages;
+using test::ScratchFolder;
 
 TEST(AboutBoxKeys, CtrlXTypedInTheBoxEndsTheProgramAndCutsNothing) {
     ScratchFolder folder;

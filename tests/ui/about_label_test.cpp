@@ -17,9 +17,9 @@
 
 namespace {
 
-using about_test::ParkingPlace;
-using about_test::PointerTo;
-using about_test::RecordingOpener;
+using test::ParkingPlace;
+using test::PointerTo;
+using test::RecordingOpener;
 
 const QColor kMaroon(128, 0, 0);
 const QColor kAqua(0, 255, 255);
@@ -232,7 +232,7 @@ TEST(LinkLabelClass, StoresItsPropertiesInOrderWithTheirStartValues) {
 
 // The program's own opener gives the caption to the desktop's URL handler.
 TEST(LinkLabelDesktop, AddressesGoAsTheyAreAndPlainPathsAsLocalFiles) {
-    about_test::UrlSink sink;
+    test::UrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "Open");
     ui::TURLLabel::OpenWithDesktop(QString::fromLatin1(kAddress));

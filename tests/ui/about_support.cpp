@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace about_test {
+namespace test {
 
 ScratchFolder::ScratchFolder() {
     std::string pattern =
@@ -59,4 +59,4 @@ bool BecomesActive(QWidget* w) {
     return QTest::qWaitFor([w] { return w->isActiveWindow(); }, 3000);
 }
 
-}  // namespace about_test
+}  // namespace test

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace about_test {
+namespace test {
 
 // A fresh folder, removed with its contents at the end of the test.
 class ScratchFolder {
@@ -80,4 +80,4 @@ QPoint ParkingPlace();
 // active window.
 bool BecomesActive(QWidget* w);
 
-}  // namespace about_test
+}  // namespace test

@@ -15,7 +15,7 @@
 #include "main_window_support.h"
 #include "ui/detail/memo_box.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
 struct FillCase {
@@ -136,4 +136,4 @@ TEST_F(RealBoxFill, SplitToBoxMatchesLineByLine) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

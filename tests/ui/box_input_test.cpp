@@ -22,10 +22,10 @@
 #include "ui/about_box.h"
 #include "ui/main_window.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 using namespace std::string_view_literals;
 
 QPlainTextEdit* Edit(QWidget* w) {
@@ -226,4 +226,4 @@ TEST(BoxInput, TheContextMenuHintsNoKeyThatDoesSomethingElse) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

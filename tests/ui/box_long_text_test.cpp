@@ -23,7 +23,7 @@
 #include "ui/detail/memo_box.h"
 #include "ui/text_bridge.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
 // One line of about 230,000 characters, well beyond what goes in one step:
@@ -233,4 +233,4 @@ TEST_F(LongText, AShownBoxReadsItsLinesWhileTheProgramWaits) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

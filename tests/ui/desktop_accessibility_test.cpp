@@ -22,14 +22,14 @@
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
-namespace desktop_test {
+namespace test {
 namespace {
 
-using keys_test::DeckBytes;
-using keys_test::SampleDeck;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::Cp932DeckBytes;
+using test::SampleDeck;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 
 struct Expected {
     const char* object;
@@ -284,7 +284,7 @@ TEST(Accessibility, ATitleIsReadAsItIsDrawnWithoutItsMnemonicMarks) {
     Started s(folder.Path());
     Announcements heard;
     script.paths.push_back(
-        folder.Write("marks.dat", DeckBytes({"R&&D & Q&A&", "1", "12", "q", "a", "n"})));
+        folder.Write("marks.dat", Cp932DeckBytes({"R&&D & Q&A&", "1", "12", "q", "a", "n"})));
     qobject_cast<QAbstractButton*>(s.Control("Yomikomi"))->click();
     ExpectShown(s, heard, {{"Panel4", "問題集の題名、R&D QA", "R&D  QA"}});
 }
@@ -328,4 +328,4 @@ TEST(Accessibility, ShownTextIsEmptyForControlsThatShowNoCaption) {
 }
 
 }  // namespace
-}  // namespace desktop_test
+}  // namespace test

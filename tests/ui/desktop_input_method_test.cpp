@@ -31,16 +31,16 @@
 #include "ui/detail/memo_box.h"
 #include "ui/text_bridge.h"
 
-namespace desktop_test {
+namespace test {
 namespace {
 
-using keys_test::FocusOn;
-using keys_test::SampleDeck;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
-using keys_test::Type;
-using testing_support::Sj;
+using test::FocusOn;
+using test::SampleDeck;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
+using test::Type;
+using test::Sj;
 
 // Counts the input-method events that reach a widget after the
 // application's event filters.
@@ -493,7 +493,7 @@ TEST_F(InputMethodTest, AUtf8DeckShowsAndStoresAnyCharacter) {
 
     script.paths.push_back(path);
     Type(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(testing_support::ReadBytes(path),
+    EXPECT_EQ(test::ReadBytes(path),
               "\xEF\xBB\xBF英単語 😀\r\n2\r\n16\r\n😀 é\r\n\r\n\r\n𠮷野家\r\ncafé\r\nポ|x\r\n");
 
     script.paths.push_back(SampleDeck(folder));
@@ -509,4 +509,4 @@ TEST_F(InputMethodTest, AUtf8DeckShowsAndStoresAnyCharacter) {
 }
 
 }  // namespace
-}  // namespace desktop_test
+}  // namespace test

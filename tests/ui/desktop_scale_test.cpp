@@ -26,12 +26,12 @@
 #include "ui/main_window.h"
 #include "ui/detail/pictures.h"
 
-namespace desktop_test {
+namespace test {
 namespace {
 
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 
 constexpr qreal kScale = 2.0;
 
@@ -306,4 +306,4 @@ TEST_F(ScaledWindows, TheApplicationIconIsDrawnFromItsFullPicture) {
 }
 
 }  // namespace
-}  // namespace desktop_test
+}  // namespace test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace desktop_test {
+namespace test {
 namespace {
 
 void Send(QInputMethodEvent& e) {
@@ -64,4 +64,4 @@ bool HasJapanese(const QString& s) {
     return false;
 }
 
-}  // namespace desktop_test
+}  // namespace test

@@ -8,7 +8,7 @@
 class QObject;
 class QWidget;
 
-namespace desktop_test {
+namespace test {
 
 // One composition as fcitx or ibus sends it to the focused control: the
 // reading grows character by character as pre-edit text (the caret at its
@@ -34,4 +34,4 @@ QAccessibleInterface* Accessible(QWidget* w);
 // Whether `s` has a character outside Latin-1 (a Japanese text has).
 bool HasJapanese(const QString& s);
 
-}  // namespace desktop_test
+}  // namespace test

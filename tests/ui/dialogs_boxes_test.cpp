@@ -26,10 +26,10 @@
 #include "ui/main_window.h"
 #include "ui/text_bridge.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 using ui::MessageBoxRequest;
 using ui::QtMessageBoxes;
 
@@ -374,4 +374,4 @@ TEST(MessageBoxes, TimersKeepTickingWhileABoxWaits) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

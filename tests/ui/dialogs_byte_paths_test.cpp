@@ -31,7 +31,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 using ui::FileDialogKind;
@@ -223,7 +223,7 @@ TEST(Session, ADeckWhoseNameIsNotUtf8IsSavedIntoItsOwnFile) {
     for (Route route : {Route::CommandLine, Route::Drop, Route::RetryAndDialog}) {
         SCOPED_TRACE(RouteName(route));
         ScratchFolder folder;
-        const std::string deckBytes = DeckBytes({"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""});
+        const std::string deckBytes = Cp932DeckBytes({"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""});
         const std::string path = folder.File(kShiftJisName);
         Started s(folder.Path());
 
@@ -295,4 +295,4 @@ TEST(Session, ADeckWhoseNameIsNotUtf8IsSavedIntoItsOwnFile) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

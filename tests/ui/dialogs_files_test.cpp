@@ -25,7 +25,7 @@
 #include "keys_support.h"
 #include "ui/qt_dialogs.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 using ui::FileDialogKind;
@@ -406,4 +406,4 @@ TEST(FileDialogs, EnterWithTheCompletionListUpLeavesNoListBehind) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

@@ -22,10 +22,10 @@
 #include "support/sjis.h"
 #include "ui/qt_dialogs.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 using ui::QtFontDialog;
 
 template <class T>
@@ -81,7 +81,7 @@ TEST(FontDialog, AFontLeftAsItWasComesBackExactly) {
     };
     QtFontDialog dialog;
     for (const study::FontSpec& initial : cases) {
-        SCOPED_TRACE(testing_support::Utf8(initial.face) + " " + std::to_string(initial.height));
+        SCOPED_TRACE(test::Utf8(initial.face) + " " + std::to_string(initial.height));
         const auto chosen = Choose(dialog, initial, [](QDialog*) {});
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(*chosen, initial);
@@ -208,4 +208,4 @@ TEST(FontDialog, CancelGivesNothingWhateverWasChanged) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

@@ -21,7 +21,7 @@
 #include "keys_support.h"
 #include "ui/qt_dialogs.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 using ui::FileDialogKind;
@@ -191,4 +191,4 @@ TEST(DialogKeyboard, TheFontDialogHasTheKeyboardAgainAfterItsSizeWarning) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace keys_test {
+namespace test {
 
 OwnerWindow::OwnerWindow() : box_(new QLineEdit(&window_)) {
     box_->setObjectName(QStringLiteral("ownersBox"));
@@ -39,4 +39,4 @@ void TypeKeys(QWidget* window, const QString& text) {
     for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
 }
 
-}  // namespace keys_test
+}  // namespace test

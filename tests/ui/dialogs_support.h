@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace keys_test {
+namespace test {
 
 // A shown and active top-level window with a text box that has the
 // keyboard, to own the dialogs of a test.
@@ -33,4 +33,4 @@ void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoM
 // Plain ASCII text typed while `window` is the active window.
 void TypeKeys(QWidget* window, const QString& text);
 
-}  // namespace keys_test
+}  // namespace test

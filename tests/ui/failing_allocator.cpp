@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-namespace hardening {
+namespace test {
 namespace {
 
 std::atomic<std::size_t> gLargest{std::numeric_limits<std::size_t>::max()};
@@ -34,15 +34,15 @@ FailingAllocations::~FailingAllocations() { gLargest.store(std::numeric_limits<s
 
 std::size_t FailingAllocations::Refused() { return gRefused.load(); }
 
-}  // namespace hardening
+}  // namespace test
 
 // Every plain form of new and delete goes through malloc and free, so that
 // what one form allocates any other may free. (The aligned forms are left to
 // the library, new and delete alike.)
-void* operator new(std::size_t n) { return hardening::Allocate(n); }
-void* operator new[](std::size_t n) { return hardening::Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return hardening::TryAllocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return hardening::TryAllocate(n); }
+void* operator new(std::size_t n) { return test::Allocate(n); }
+void* operator new[](std::size_t n) { return test::Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return test::TryAllocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return test::TryAllocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

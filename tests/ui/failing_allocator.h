@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace hardening {
+namespace test {
 
 class FailingAllocations {
 public:
@@ -19,4 +19,4 @@ public:
     static std::size_t Refused();
 };
 
-}  // namespace hardening
+}  // namespace test

@@ -10,7 +10,7 @@
 #include <utility>
 #include <qpa/qplatforminputcontext.h>
 
-namespace desktop_test {
+namespace test {
 namespace {
 
 class Context final : public QPlatformInputContext, public FakeInputMethod {
@@ -97,11 +97,11 @@ FakeInputMethod* FakeInputMethod::Active() { return Context::self; }
 
 QPlatformInputContext* NewFakeInputContext() { return new Context; }
 
-}  // namespace desktop_test
+}  // namespace test
 
 QPlatformInputContext* KartevaFakeInputMethodPlugin::create(const QString& key, const QStringList&) {
     return key.compare(QLatin1String(kFakeInputMethodKey), Qt::CaseInsensitive) == 0
-               ? desktop_test::NewFakeInputContext()
+               ? test::NewFakeInputContext()
                : nullptr;
 }
 

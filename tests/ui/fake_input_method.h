@@ -12,7 +12,7 @@
 
 #include <QString>
 
-namespace desktop_test {
+namespace test {
 
 class FakeInputMethod {
 public:
@@ -43,4 +43,4 @@ protected:
     ~FakeInputMethod() = default;
 };
 
-}  // namespace desktop_test
+}  // namespace test

@@ -9,7 +9,7 @@
 
 inline constexpr char kFakeInputMethodKey[] = "karteva-test";
 
-namespace desktop_test {
+namespace test {
 QPlatformInputContext* NewFakeInputContext();
 }
 

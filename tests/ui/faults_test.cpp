@@ -34,14 +34,14 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 using Lines = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
@@ -134,20 +134,20 @@ protected:
 // ------------------------------------------------ between Load and Save ---
 
 TEST_F(Faults, ADeckDeletedAfterLoadIsWrittenAgainBySave) {
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     Load(deck);
     MemoriseCard1();
     fs::remove(deck);
     Save(deck);
     EXPECT_EQ(Errors(), std::vector<QString>{});
-    EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeckAfterMemorised));
+    EXPECT_EQ(ReadBytes(deck), Cp932DeckBytes(kDeckAfterMemorised));
     ExpectUsable("cat", "猫", folder.File("after.dat"));
 }
 
 TEST_F(Faults, ADeckWhoseFolderWentCannotBeSavedThereAndNothingIsLost) {
     fs::create_directory(folder.File("sub"));
-    const std::string deck = folder.Write("sub/unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("sub/unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     Load(deck);
     MemoriseCard1();
@@ -156,7 +156,7 @@ TEST_F(Faults, ADeckWhoseFolderWentCannotBeSavedThereAndNothingIsLost) {
     EXPECT_EQ(Errors(), std::vector<QString>{CreateErrorText(deck)});
     EXPECT_FALSE(fs::exists(folder.File("sub")));
     ExpectUsable("cat", "猫", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeckAfterMemorised));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(kDeckAfterMemorised));
 }
 
 // Something that is no deck file in its place: Save cannot create the file
@@ -175,7 +175,7 @@ TEST_F(Faults, ADeckReplacedByAFolderAPipeOrALinkLoopIsLeftAloneBySave) {
         {"a link to itself", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
          [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == fs::path(p).filename(); }},
     };
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     Load(deck);
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(Faults, ADeckReplacedByAFolderAPipeOrALinkLoopIsLeftAloneBySave) {
         EXPECT_EQ(Entries(folder.Path()), Names{"unit1.dat"});
     }
     ExpectUsable("apple", "りんご", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeck));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(kDeck));
 }
 
 // Unreadable and unwritable for its user: Save reports that it cannot
@@ -199,7 +199,7 @@ TEST_F(Faults, ADeckMadeUnreadableAfterLoadIsNeitherReplacedNorLost) {
     // The folder is open to everybody, so that only the file's own bits stop
     // the save.
     fs::permissions(folder.Path(), fs::perms::all);
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     Load(deck);
     MemoriseCard1();
@@ -209,7 +209,7 @@ TEST_F(Faults, ADeckMadeUnreadableAfterLoadIsNeitherReplacedNorLost) {
         SaveFailing(deck);
     }
     EXPECT_EQ(Errors(), std::vector<QString>{CreateErrorText(deck)});
-    EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeck));
+    EXPECT_EQ(ReadBytes(deck), Cp932DeckBytes(kDeck));
     EXPECT_EQ(fs::status(deck).permissions(), fs::perms::none);
     EXPECT_EQ(Entries(folder.Path()), Names{"unit1.dat"});
 
@@ -221,16 +221,16 @@ TEST_F(Faults, ADeckMadeUnreadableAfterLoadIsNeitherReplacedNorLost) {
     ASSERT_EQ(script.boxes.size(), 3u);
     EXPECT_EQ(script.boxes.back().text, RetryBoxText(deck));
     EXPECT_EQ(script.boxes.back().caption, QStringLiteral("ok"));
-    EXPECT_EQ(Form().Deck.Lines(), deck::TStringList::SplitFileText(DeckBytes(kDeckAfterMemorised)));
+    EXPECT_EQ(Form().Deck.Lines(), deck::TStringList::SplitFileText(Cp932DeckBytes(kDeckAfterMemorised)));
     ExpectUsable("cat", "猫", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeckAfterMemorised));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(kDeckAfterMemorised));
 }
 
 // A deck gone before a second Load: Retry asks again and takes another
 // file; Cancel keeps the deck in memory.
 TEST_F(Faults, LoadingADeckThatWentOffersRetry) {
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
-    const std::string other = folder.Write("other.dat", DeckBytes({"Other", "1", "12", "dog", "犬", ""}));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
+    const std::string other = folder.Write("other.dat", Cp932DeckBytes({"Other", "1", "12", "dog", "犬", ""}));
     Start();
     Load(deck);
     fs::remove(deck);
@@ -259,7 +259,7 @@ TEST_F(Faults, LoadingADeckThatWentOffersRetry) {
 
 TEST_F(Faults, AFolderThatBecameReadOnlyKeepsTheDeckAndNothingIsLost) {
     fs::create_directory(folder.File("ro"));
-    const std::string deck = folder.Write("ro/unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("ro/unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     Load(deck);
     MemoriseCard1();
@@ -274,10 +274,10 @@ TEST_F(Faults, AFolderThatBecameReadOnlyKeepsTheDeckAndNothingIsLost) {
     SaveFailing(folder.File("ro/new.dat"));
     EXPECT_EQ(Errors(),
               (std::vector<QString>{CreateErrorText(deck), CreateErrorText(folder.File("ro/new.dat"))}));
-    EXPECT_EQ(ReadBytes(deck), DeckBytes(kDeck));
+    EXPECT_EQ(ReadBytes(deck), Cp932DeckBytes(kDeck));
     EXPECT_EQ(Entries(folder.File("ro")), Names{"unit1.dat"});
     ExpectUsable("cat", "猫", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeckAfterMemorised));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(kDeckAfterMemorised));
     readOnly.reset();
     fs::permissions(folder.File("ro"), fs::perms::owner_all);
 }
@@ -299,16 +299,16 @@ TEST_F(Faults, ADiskThatFillsDuringSaveKeepsTheOldDeck) {
     Tmpfs disk(folder.File("disk"), "size=64k");
     if (!disk.Available()) SKIP_WITH_REASON("no small disk: " + disk.WhyNot());
     // An old deck of 40 KB on a disk of 64 KB, and one of 100 KB to save.
-    const std::string old = folder.Write("disk/deck.dat", DeckBytes(Generated(880, 880)));
+    const std::string old = folder.Write("disk/deck.dat", Cp932DeckBytes(Generated(880, 880)));
     ASSERT_GT(ReadBytes(old).size(), 36u << 10);
     const Lines lines = Generated(2200, 2200);
-    const std::string deck = folder.Write("big.dat", DeckBytes(lines));
+    const std::string deck = folder.Write("big.dat", Cp932DeckBytes(lines));
     ASSERT_GT(ReadBytes(deck).size(), 90u << 10);
     Start();
     Load(deck);
     SaveFailing(old);
     EXPECT_EQ(Errors(), std::vector<QString>{WriteErrorText()});
-    EXPECT_EQ(ReadBytes(old), DeckBytes(Generated(880, 880)));
+    EXPECT_EQ(ReadBytes(old), Cp932DeckBytes(Generated(880, 880)));
     EXPECT_EQ(Entries(folder.File("disk")), Names{"deck.dat"});
 
     // On the empty disk: it does not fit either, and nothing is left there.
@@ -318,14 +318,14 @@ TEST_F(Faults, ADiskThatFillsDuringSaveKeepsTheOldDeck) {
     EXPECT_EQ(Entries(folder.File("disk")), Names{}) << "a half-written file was left on the disk";
 
     ExpectUsable("question 1 問題", "answer 1 答え", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(lines));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(lines));
 }
 
 // ----------------------------------------------------------- user.txt ---
 
 TEST_F(Faults, AUserTxtThatIsAFolderCountsAsNone) {
     fs::create_directory(folder.File("user.txt"));
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
     Start();
     EXPECT_EQ(script.boxes.size(), 0u);
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("☆Tavrin☆ "));
@@ -340,9 +340,9 @@ TEST_F(Faults, AUserTxtThatIsAFolderCountsAsNone) {
 TEST_F(Faults, AnUnreadableUserTxtIsReportedAndLoadMakesTheWindowUsable) {
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
-    folder.Write("user.txt", DeckBytes({"Mine", "4104", "Hello"}));
+    folder.Write("user.txt", Cp932DeckBytes({"Mine", "4104", "Hello"}));
     fs::permissions(folder.File("user.txt"), fs::perms::none);
-    const std::string deck = folder.Write("unit1.dat", DeckBytes(kDeck));
+    const std::string deck = folder.Write("unit1.dat", Cp932DeckBytes(kDeck));
     // Shown by the main window's start-up and by the About box's.
     script.answers = {QMessageBox::Ok, QMessageBox::Ok};
     {
@@ -356,7 +356,7 @@ TEST_F(Faults, AnUnreadableUserTxtIsReportedAndLoadMakesTheWindowUsable) {
     // No base caption: start-up stopped before it was set.
     EXPECT_EQ(Window().windowTitle(), QStringLiteral(" - ") + QString::fromStdString(deck));
     ExpectUsable("apple", "りんご", folder.File("after.dat"));
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(kDeck));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(kDeck));
 }
 
 // ----------------------------------------------------- a deck of 50 MB ---
@@ -366,8 +366,8 @@ TEST_F(Faults, ADeckOf50MegabytesLoadsAndSavesWhole) {
     constexpr int kCards = 500000;
     std::string bytes = "Big deck\r\n" + std::to_string(kCards) + "\r\n12\r\n";
     bytes.reserve(std::size_t{56} << 20);
-    const std::string question = testing_support::Sj("問題の文です、かなり長めの一行|二行目");
-    const std::string answer = testing_support::Sj("答え");
+    const std::string question = test::Sj("問題の文です、かなり長めの一行|二行目");
+    const std::string answer = test::Sj("答え");
     for (int i = 1; i <= kCards; ++i) {
         const std::string n = std::to_string(i);
         bytes += "q" + n + " " + question + "\r\n" + "a" + n + " " + answer + "\r\n" + "note " + n +
@@ -408,4 +408,4 @@ TEST_F(Faults, ADeckOf50MegabytesLoadsAndSavesWhole) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

@@ -32,7 +32,7 @@
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace hardening {
+namespace test {
 namespace fs = std::filesystem;
 
 // ------------------------------------------------------------- time ---
@@ -297,4 +297,4 @@ unsigned long long EnvNumber(const char* name, unsigned long long fallback) {
     return n;
 }
 
-}  // namespace hardening
+}  // namespace test

@@ -27,7 +27,7 @@ class Form1Window;
 // Qt's strings in failure messages, as text.
 void PrintTo(const QString& s, std::ostream* os);
 
-namespace hardening {
+namespace test {
 
 // ------------------------------------------------------------- time ---
 
@@ -73,9 +73,8 @@ bool CountInRange(const deck::TStringList& deck);
 
 // ------------------------------------------------------------ files ---
 
-// Read and written with plain POSIX calls, not through the deck code.
-using testing_support::ReadBytes;
-using testing_support::WriteBytes;
+// ReadBytes and WriteBytes (support/files.h) read and write with plain
+// POSIX calls, not through the deck code.
 // Names in a folder, sorted.
 std::vector<std::string> Entries(const std::string& folder);
 // Temporaries a save leaves when it goes wrong (".<name>.<random>.tmp"),
@@ -178,4 +177,4 @@ private:
 // as a number, or `fallback` when unset or not a number.
 unsigned long long EnvNumber(const char* name, unsigned long long fallback);
 
-}  // namespace hardening
+}  // namespace test

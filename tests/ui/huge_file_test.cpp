@@ -21,13 +21,13 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 
 constexpr off_t kPetabyte = off_t{1} << 50;
 
@@ -45,9 +45,9 @@ TEST(HugeFiles, OnlyTheTextOfAPetabyteUserTxtAndDeckIsRead) {
         GTEST_SKIP() << "no tmpfs: " << disk.WhyNot();
     }
     const std::string dir = folder.File("disk");
-    WriteHuge(dir + "/user.txt", DeckBytes({"Mine", "4104", "Hello"}));
+    WriteHuge(dir + "/user.txt", Cp932DeckBytes({"Mine", "4104", "Hello"}));
     const std::string deck = dir + "/huge.dat";
-    WriteHuge(deck, DeckBytes({"Huge", "1", "12", "q", "a", "n"}));
+    WriteHuge(deck, Cp932DeckBytes({"Huge", "1", "12", "q", "a", "n"}));
 
     Script script;  // no box is expected: any would fail the test
     Started s(dir);
@@ -65,4 +65,4 @@ TEST(HugeFiles, OnlyTheTextOfAPetabyteUserTxtAndDeckIsRead) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

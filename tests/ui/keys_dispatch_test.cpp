@@ -20,7 +20,7 @@
 #include "ui/about_box.h"
 #include "ui/main_window.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 const QString kGreeting = QStringLiteral("  Karteva  Ver 1.04");
@@ -442,4 +442,4 @@ TEST_F(KeysTest, SpacePressesTheFocusedButton) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

@@ -25,16 +25,16 @@
 #include "ui/main_window.h"
 #include "ui/text_bridge.h"
 
-namespace keys_test {
+namespace test {
 
-std::string DeckBytes(const std::vector<std::string>& utf8Lines) {
+std::string Cp932DeckBytes(const std::vector<std::string>& utf8Lines) {
     std::string bytes;
-    for (const std::string& line : utf8Lines) bytes += testing_support::Sj(line) + "\r\n";
+    for (const std::string& line : utf8Lines) bytes += test::Sj(line) + "\r\n";
     return bytes;
 }
 
 std::string SampleDeck(const ScratchFolder& folder) {
-    return folder.Write("unit1.dat", DeckBytes({"Unit 1", "2", "12", "apple", "りんご",
+    return folder.Write("unit1.dat", Cp932DeckBytes({"Unit 1", "2", "12", "apple", "りんご",
                                                 "a fruit|red or green", "book", "本", "",
                                                 "cat", "猫", "learned before"}));
 }
@@ -193,4 +193,4 @@ bool KeySpy::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace keys_test
+}  // namespace test

@@ -23,13 +23,13 @@
 #include "program/program.h"
 #include "ui/qt_dialogs.h"
 
-namespace keys_test {
+namespace test {
 
 // A fresh folder, removed with its contents at the end of the test.
-using ScratchFolder = testing_support::TempFolder;
+using ScratchFolder = test::TempFolder;
 
 // Deck lines given as UTF-8, written in code page 932 with CR LF.
-std::string DeckBytes(const std::vector<std::string>& utf8Lines);
+std::string Cp932DeckBytes(const std::vector<std::string>& utf8Lines);
 
 // The sample deck of the tests: "Unit 1", two unlearned cards and one
 // memorised card.
@@ -107,4 +107,4 @@ private:
     QWidget* w_;
 };
 
-}  // namespace keys_test
+}  // namespace test

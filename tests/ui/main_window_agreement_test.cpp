@@ -18,10 +18,10 @@
 #include "study/plain_controls.h"
 #include "support/sjis.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 
 // What the study logic can read of a window's controls.
 struct ControlState {
@@ -75,11 +75,11 @@ struct PlainWindow {
     }
 
     study::PlainControls controls;
-    ScriptedMessages messages;
+    CancellingMessages messages;
     study::StdRandom random;
     study::TForm1 form{controls.Bind(), messages, random};
-    ScriptedFileDialog openDialog, saveDialog;
-    ScriptedFontDialog fontDialog;
+    CancellingFileDialog openDialog, saveDialog;
+    CancellingFontDialog fontDialog;
     NoWindow window;
     std::unique_ptr<app::FormCommands> commands;
 };
@@ -230,4 +230,4 @@ TEST_F(MainWindowAgreement, AfterAFailedStartUp) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

@@ -20,10 +20,10 @@
 #include "support/sjis.h"
 #include "ui/detail/memo_box.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 
 // A box of the design's size and font (box 2), in a parent of its own.
 class BoxTest : public ::testing::Test {
@@ -287,4 +287,4 @@ TEST_F(BoxTest, LooksLikeTheInsideOfItsPanel) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

@@ -34,11 +34,11 @@
 #include "ui/detail/qt_controls.h"
 #include "ui/qt_dialogs.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
 using study::Answer;
-using testing_support::Sj;
+using test::Sj;
 
 std::string DeckA() {
     return DeckBytes({"Deck A", "2", "12", "apple", Sj("りんご"), "a fruit", "dog", Sj("犬"), ""});
@@ -95,9 +95,9 @@ public:
         Shown s;
         s.title = Window().windowTitle().toStdString();
         s.panel4 = Find<ui::StatusPanel>("Panel4")->text().toStdString();
-        s.memo1 = Box(Memo("Memo1")).Text();
-        s.memo2 = Box(Memo("Memo2")).Text();
-        s.memo3 = Box(Memo("Memo3")).Text();
+        s.memo1 = BoxOf(Memo("Memo1")).Text();
+        s.memo2 = BoxOf(Memo("Memo2")).Text();
+        s.memo3 = BoxOf(Memo("Memo3")).Text();
         s.seconds = Find<QComboBox>("ComboBox1")->currentText().toStdString();
         s.memo2Visible = Memo("Memo2")->isVisible();
         s.susumeruEnabled = Find("Susumeru")->isEnabled();
@@ -244,8 +244,8 @@ TEST_F(MainWindowDrop, ADroppedFileOpensAsLoadOpensIt) {
         for (const char* f : c.files) urls.push_back(FileUrl(scratch.File(f)));
 
         ExpectTaken(DragFiles(c.onto, urls), c.name);
-        EXPECT_EQ(Box(Memo("Memo1")).Text(), before.memo1) << c.name << ": the path went into box 1";
-        EXPECT_EQ(Box(Memo("Memo3")).Text(), before.memo3) << c.name << ": the path went into box 3";
+        EXPECT_EQ(BoxOf(Memo("Memo1")).Text(), before.memo1) << c.name << ": the path went into box 1";
+        EXPECT_EQ(BoxOf(Memo("Memo3")).Text(), before.memo3) << c.name << ": the path went into box 3";
         EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentText().toStdString(), before.seconds)
             << c.name << ": the path went into the seconds box";
         EXPECT_TRUE(WaitFor([&] { return Window().Form().DeckFileName == loaded.deckFileName; }))
@@ -287,8 +287,8 @@ TEST_F(MainWindowDrop, WhatCannotBeOpenedGetsLoadsRetryBox) {
         messages.answers.push_back(Answer::Cancel);
         Find<QAbstractButton>("Yomikomi")->click();
         ASSERT_EQ(messages.boxes.size(), 1u) << c.name;
-        const testing_support::Box loadsBox = messages.boxes.front();
-        ASSERT_EQ(loadsBox.kind, testing_support::Box::RetryCancel) << c.name;
+        const test::Box loadsBox = messages.boxes.front();
+        ASSERT_EQ(loadsBox.kind, test::Box::RetryCancel) << c.name;
 
         Rebuild();
         LoadDeck("a.dat", DeckA());
@@ -326,7 +326,7 @@ TEST_F(MainWindowDrop, TextDroppedOnABoxIsStillText) {
     const DragAnswer onBox = Drag(PointOn("Memo3"), text);
     EXPECT_TRUE(onBox.enter);
     EXPECT_TRUE(onBox.drop);
-    EXPECT_NE(Box(Memo("Memo3")).Text().find("dropped"), std::string::npos) << Box(Memo("Memo3")).Text();
+    EXPECT_NE(BoxOf(Memo("Memo3")).Text().find("dropped"), std::string::npos) << BoxOf(Memo("Memo3")).Text();
 
     // Text is nothing to open: elsewhere it is refused.
     ExpectRefused(Drag(PointOn("Yomikomi"), text), "text on a button");
@@ -368,4 +368,4 @@ TEST_F(MainWindowDrop, NothingIsTakenWhileAMessageBoxIsOpen) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

@@ -30,10 +30,10 @@
 #include "ui/about_box.h"
 #include "ui/detail/qt_controls.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 using study::Answer;
 
 // Title, five unlearned cards, font size 12.
@@ -82,7 +82,7 @@ public:
     std::unique_ptr<ui::TAboutBox> about;
 
     std::string Caption(const char* name) {
-        return Box(Memo(name)).Text();
+        return BoxOf(Memo(name)).Text();
     }
 
     std::string LastBoxCaption() const {
@@ -155,13 +155,13 @@ TEST_F(MainWindowEvents, EveryClickReachesItsHandler) {
          [](T& t) { EXPECT_EQ(t.Window().Form().AutoOn, 0); }},
         {"K10", false,
          [](T& t) { t.fontDialog.replies.push_back(study::FontSpec{"Serif", 30}); },
-         [](T& t) { EXPECT_EQ(Box(t.Memo("Memo1")).BoxFont(), (study::FontSpec{"Serif", 30})); }},
+         [](T& t) { EXPECT_EQ(BoxOf(t.Memo("Memo1")).BoxFont(), (study::FontSpec{"Serif", 30})); }},
         {"K11", false,
          [](T& t) { t.fontDialog.replies.push_back(study::FontSpec{"Serif", 31}); },
-         [](T& t) { EXPECT_EQ(Box(t.Memo("Memo2")).BoxFont(), (study::FontSpec{"Serif", 31})); }},
+         [](T& t) { EXPECT_EQ(BoxOf(t.Memo("Memo2")).BoxFont(), (study::FontSpec{"Serif", 31})); }},
         {"K1", false,
          [](T& t) { t.fontDialog.replies.push_back(study::FontSpec{"Serif", 32}); },
-         [](T& t) { EXPECT_EQ(Box(t.Memo("Memo3")).BoxFont(), (study::FontSpec{"Serif", 32})); }},
+         [](T& t) { EXPECT_EQ(BoxOf(t.Memo("Memo3")).BoxFont(), (study::FontSpec{"Serif", 32})); }},
         {"K7", false, [](T& t) { t.MakeAboutBox(); },
          [](T& t) { EXPECT_TRUE(t.about->isVisible()); }},
         {"Exit1", false, nullptr, [](T& t) { EXPECT_FALSE(t.Window().isVisible()); }},
@@ -497,4 +497,4 @@ TEST_F(MainWindowEvents, AFocusedControlThatIsDisabledPassesTheFocusToTheStudyBu
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

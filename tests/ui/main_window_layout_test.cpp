@@ -33,10 +33,10 @@
 #include "ui/fonts.h"
 #include "study/design.h"
 
-namespace main_window_test {
+namespace test {
 namespace {
 
-using testing_support::Sj;
+using test::Sj;
 
 const QColor kMaroon(128, 0, 0), kOlive(128, 128, 0);
 
@@ -362,4 +362,4 @@ TEST_F(MainWindowLayout, EachBoxShowsTheDesignsNumberOfWholeLines) {
 }
 
 }  // namespace
-}  // namespace main_window_test
+}  // namespace test

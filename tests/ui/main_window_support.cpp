@@ -12,7 +12,7 @@
 #include "deck/code_page.h"
 #include "ui/detail/memo_box.h"
 
-namespace main_window_test {
+namespace test {
 
 ui::MemoBox* DesignBox(QWidget& parent, int top) {
     parent.resize(600, 200);
@@ -55,7 +55,7 @@ void WindowTest::LoadDeck(const std::string& name, const std::string& bytes) {
     Find<QAbstractButton>("Yomikomi")->click();
 }
 
-ui::MemoBox& Box(QPlainTextEdit* memo) {
+ui::MemoBox& BoxOf(QPlainTextEdit* memo) {
     auto* box = dynamic_cast<ui::MemoBox*>(memo);
     if (box == nullptr) throw std::logic_error("not a box");
     return *box;
@@ -67,4 +67,4 @@ std::string DeckBytes(const std::vector<std::string>& lines) {
     return out;
 }
 
-}  // namespace main_window_test
+}  // namespace test

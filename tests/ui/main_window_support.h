@@ -21,23 +21,23 @@
 
 class QPlainTextEdit;
 
-namespace main_window_test {
+namespace test {
 
-using Scratch = testing_support::TempFolder;
+using Scratch = test::TempFolder;
 
 // The window tests' boxes and dialogs: one left unanswered is cancelled,
 // as a person closing it would.
-class ScriptedMessages : public testing_support::ScriptedMessages {
+class CancellingMessages : public test::ScriptedMessages {
 public:
-    ScriptedMessages() : testing_support::ScriptedMessages(testing_support::Unscripted::Cancel) {}
+    CancellingMessages() : test::ScriptedMessages(test::Unscripted::Cancel) {}
 };
-class ScriptedFileDialog : public testing_support::ScriptedFileDialog {
+class CancellingFileDialog : public test::ScriptedFileDialog {
 public:
-    ScriptedFileDialog() : testing_support::ScriptedFileDialog(testing_support::Unscripted::Cancel) {}
+    CancellingFileDialog() : test::ScriptedFileDialog(test::Unscripted::Cancel) {}
 };
-class ScriptedFontDialog : public testing_support::ScriptedFontDialog {
+class CancellingFontDialog : public test::ScriptedFontDialog {
 public:
-    ScriptedFontDialog() : testing_support::ScriptedFontDialog(testing_support::Unscripted::Cancel) {}
+    CancellingFontDialog() : test::ScriptedFontDialog(test::Unscripted::Cancel) {}
 };
 
 // A box of the design's size and font (box 2's), `top` pixels down in
@@ -67,17 +67,17 @@ public:
     ui::Form1Window& Window() { return *window; }
 
     Scratch scratch;
-    ScriptedMessages messages;
-    ScriptedFileDialog openDialog;
-    ScriptedFileDialog saveDialog;
-    ScriptedFontDialog fontDialog;
+    CancellingMessages messages;
+    CancellingFileDialog openDialog;
+    CancellingFileDialog saveDialog;
+    CancellingFontDialog fontDialog;
     std::unique_ptr<ui::Form1Window> window;
 };
 
 // The box as the study logic sees it.
-ui::MemoBox& Box(QPlainTextEdit* memo);
+ui::MemoBox& BoxOf(QPlainTextEdit* memo);
 
 // A deck file's bytes from its lines (CR LF after each).
 std::string DeckBytes(const std::vector<std::string>& lines);
 
-}  // namespace main_window_test
+}  // namespace test

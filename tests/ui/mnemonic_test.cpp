@@ -19,13 +19,13 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
-using keys_test::SampleDeck;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::SampleDeck;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 
 void TypeWhereTheKeyboardIs(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* target = QApplication::activePopupWidget();
@@ -40,7 +40,7 @@ TEST(Mnemonic, AltQPressesMemorisedAtOnceWhateverHasTheKeyboard) {
         std::function<void(Started&)> before;
     };
     const Case cases[] = {
-        {"a button", [](Started& s) { keys_test::FocusOn(s.Control("Susumeru")); }},
+        {"a button", [](Started& s) { test::FocusOn(s.Control("Susumeru")); }},
         {"the menu bar, after a menu was closed with Escape",
          [](Started&) {
              TypeWhereTheKeyboardIs(Qt::Key_F, Qt::AltModifier);
@@ -73,4 +73,4 @@ TEST(Mnemonic, AltQPressesMemorisedAtOnceWhateverHasTheKeyboard) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

@@ -54,12 +54,12 @@
 #include "ui/qt_dialogs.h"
 #include "ui/text_bridge.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
 
 // About 3 s in a debug build, 8 s with the sanitizers.
 constexpr unsigned long long kDefaultEvents = 10000;
@@ -211,7 +211,7 @@ Monkey::~Monkey() {
 void Monkey::WriteFiles() {
     using Lines = std::vector<std::string>;
     auto deck = [&](const char* name, const Lines& lines) {
-        openChoices_.push_back(folder_.Write(name, DeckBytes(lines)));
+        openChoices_.push_back(folder_.Write(name, Cp932DeckBytes(lines)));
     };
     deck("unit1.dat", {"Unit 1", "2", "12", "apple", "りんご", "a fruit|red or green", "book", "本", "",
                        "cat", "猫", "learned before"});
@@ -260,9 +260,9 @@ void Monkey::StartSession() {
     fs::remove_all(userTxt, ec);
     switch (Pick(5)) {
         case 0: break;
-        case 1: folder_.Write("user.txt", DeckBytes({"Caption", "4104", "Hello", "free text"})); break;
-        case 2: folder_.Write("user.txt", DeckBytes({"Caption", "4105", "Hello"})); break;
-        case 3: folder_.Write("user.txt", DeckBytes({"only one line"})); break;
+        case 1: folder_.Write("user.txt", Cp932DeckBytes({"Caption", "4104", "Hello", "free text"})); break;
+        case 2: folder_.Write("user.txt", Cp932DeckBytes({"Caption", "4105", "Hello"})); break;
+        case 3: folder_.Write("user.txt", Cp932DeckBytes({"only one line"})); break;
         default: fs::create_directory(userTxt); break;
     }
     Log("start-up " + std::to_string(sessions_));
@@ -674,4 +674,4 @@ TEST(Monkey, RandomEventsOnTheRealWindowKeepTheDeckAndReportOnlyKnownErrors) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

@@ -14,18 +14,18 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
-using keys_test::Script;
-using keys_test::Started;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
+using test::Script;
+using test::Started;
 
 TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
     ScratchFolder folder;
     const std::vector<std::string> lines = {"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""};
-    const std::string small = folder.Write("unit1.dat", DeckBytes(lines));
+    const std::string small = folder.Write("unit1.dat", Cp932DeckBytes(lines));
     // 100,000 cards: the file's bytes alone take 1.3 MB in one piece.
     std::string bytes = "Big\r\n100000\r\n12\r\n";
     for (int i = 1; i <= 100000; ++i) bytes += "q" + std::to_string(i) + "\r\na\r\n\r\n";
@@ -55,7 +55,7 @@ TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
 
     // The deck, the position and the window as before; only the name taken.
     study::TForm1& f = s.Window().Form();
-    EXPECT_EQ(f.Deck.Lines(), deck::TStringList::SplitFileText(DeckBytes(lines)));
+    EXPECT_EQ(f.Deck.Lines(), deck::TStringList::SplitFileText(Cp932DeckBytes(lines)));
     EXPECT_EQ(f.DeckFileName, big);
     EXPECT_EQ(s.Window().windowTitle(), caption);
     EXPECT_EQ(s.TextOf("Panel4"), QStringLiteral("Unit 1"));
@@ -64,7 +64,7 @@ TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
     EXPECT_EQ(s.TextOf("Memo1"), QStringLiteral("book"));
     script.paths.push_back(folder.File("after.dat"));
     click("Hozon");
-    EXPECT_EQ(ReadBytes(folder.File("after.dat")), DeckBytes(lines));
+    EXPECT_EQ(ReadBytes(folder.File("after.dat")), Cp932DeckBytes(lines));
 
     // With memory enough, the same deck loads.
     script.paths.push_back(big);
@@ -74,4 +74,4 @@ TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

@@ -27,22 +27,22 @@
 #include "program/program.h"
 #include "ui/qt_dialogs.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
-using keys_test::Started;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
+using test::Started;
 
 // Every tick steps: the seconds box says 1.
 class TicksWhileWaiting : public ::testing::Test {
 protected:
     void SetUp() override {
-        first = folder.Write("first.dat", DeckBytes({"First", "3", "12", "a1", "b1", "", "a2", "b2", "", "a3", "b3", ""}));
-        second = folder.Write("second.dat", DeckBytes({"Second", "2", "12", "x1", "y1", "", "x2", "y2", ""}));
+        first = folder.Write("first.dat", Cp932DeckBytes({"First", "3", "12", "a1", "b1", "", "a2", "b2", "", "a3", "b3", ""}));
+        second = folder.Write("second.dat", Cp932DeckBytes({"Second", "2", "12", "x1", "y1", "", "x2", "y2", ""}));
         // The header promises four cards and the file holds one: a step
         // past it fails.
-        shortDeck = folder.Write("short.dat", DeckBytes({"Short", "4", "12", "q", "a", ""}));
+        shortDeck = folder.Write("short.dat", Cp932DeckBytes({"Short", "4", "12", "q", "a", ""}));
         ui::QtMessageBoxes::SetNextAnswer([this](const ui::MessageBoxRequest& r) {
             boxes.push_back(r);
             if (r.icon == QMessageBox::Critical) {
@@ -192,4 +192,4 @@ TEST_F(TicksWhileWaiting, TheChosenFontGoesToItsBox) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

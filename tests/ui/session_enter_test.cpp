@@ -12,7 +12,7 @@
 #include "study/form1.h"
 #include "ui/main_window.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 struct Step {
@@ -97,4 +97,4 @@ TEST(Session, TheFirstEnterOpensTheRealLoadDialog) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

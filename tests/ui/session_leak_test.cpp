@@ -28,14 +28,14 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 
-namespace hardening {
+namespace test {
 namespace {
 
-using keys_test::Accept;
-using keys_test::DeckBytes;
-using keys_test::ScratchFolder;
-using keys_test::Started;
-using keys_test::WhenModal;
+using test::Accept;
+using test::Cp932DeckBytes;
+using test::ScratchFolder;
+using test::Started;
+using test::WhenModal;
 
 class Session {
 public:
@@ -74,7 +74,7 @@ public:
         WhenModal<QMessageBox>([&](QMessageBox* box) {
             shown = true;
             Tick(s_.Window());
-            keys_test::Click(box, answer);
+            test::Click(box, answer);
         });
         act();
         EXPECT_TRUE(shown) << "no message box";
@@ -94,10 +94,10 @@ private:
 
 TEST(WholeSession, StartLoadStudyEditSaveAndExit) {
     ScratchFolder folder;
-    folder.Write("user.txt", DeckBytes({"My cards", "4104", "Welcome", "notes"}));
-    folder.Write("unit1.dat", DeckBytes({"Unit 1", "3", "20", "apple", "りんご", "a fruit|red", "book", "本", "",
+    folder.Write("user.txt", Cp932DeckBytes({"My cards", "4104", "Welcome", "notes"}));
+    folder.Write("unit1.dat", Cp932DeckBytes({"Unit 1", "3", "20", "apple", "りんご", "a fruit|red", "book", "本", "",
                                          "cat", "猫", "an animal", "dog", "犬", "learned"}));
-    folder.Write("short.dat", DeckBytes({"Short", "4", "12", "q", "a", "n"}));
+    folder.Write("short.dat", Cp932DeckBytes({"Short", "4", "12", "q", "a", "n"}));
     ModalWatchdog watchdog(60);
     {
         Session s(folder);
@@ -172,4 +172,4 @@ TEST(WholeSession, StartLoadStudyEditSaveAndExit) {
 }
 
 }  // namespace
-}  // namespace hardening
+}  // namespace test

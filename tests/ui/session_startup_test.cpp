@@ -23,7 +23,7 @@
 #include "ui/qt_dialogs.h"
 #include "program/program.h"
 
-namespace keys_test {
+namespace test {
 namespace {
 
 // Sets `*painted` once any widget of the main window ("Form1") paints.
@@ -232,4 +232,4 @@ TEST(StartUp, AnErrorEscapingStartUpIsShownInTheErrorBox) {
 }
 
 }  // namespace
-}  // namespace keys_test
+}  // namespace test

@@ -17,7 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
-namespace unsaved_test {
+namespace test {
 namespace {
 
 QWidget* Target(karteva::Program& p) {
@@ -45,7 +45,7 @@ std::string DeckFileBytes() {
     std::string bytes;
     for (const char* line : {"単語 1", "5", "14", "apple", "りんご", "a fruit|red", "book", "本", "",
                              "cat", "猫", "animal", "dog", "犬", "", "sea", "海", "blue", "old", "古い", "learned"}) {
-        bytes += testing_support::Sj(line) + "\r\n";
+        bytes += test::Sj(line) + "\r\n";
     }
     return bytes;
 }
@@ -113,4 +113,4 @@ int ChildMain(int argc, char** argv) {
     for (;;) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-}  // namespace unsaved_test
+}  // namespace test

@@ -10,7 +10,7 @@ namespace karteva {
 class Program;
 }  // namespace karteva
 
-namespace unsaved_test {
+namespace test {
 
 enum class Command { Load, Save, Next, Back, First, Memorised, Swap, Add, Change };
 
@@ -35,4 +35,4 @@ void Give(karteva::Program& p, Command c, int serial = 0);
 // Arguments: --run-commands SEED DECK exit|stay STATE-FOLDER.
 int ChildMain(int argc, char** argv);
 
-}  // namespace unsaved_test
+}  // namespace test

@@ -34,7 +34,7 @@
 
 namespace {
 
-using unsaved_test::Command;
+using test::Command;
 
 constexpr int kDeadlineMs = 20000;
 
@@ -84,8 +84,8 @@ struct Answers {
 
 class UnsavedWorkWindow : public ::testing::Test {
 protected:
-    testing_support::TempFolder dir;
-    const std::string deckPath = dir.Write("unit.dat", unsaved_test::DeckFileBytes());
+    test::TempFolder dir;
+    const std::string deckPath = dir.Write("unit.dat", test::DeckFileBytes());
 
     // A start of the program with state folder `state`, whose boxes are
     // answered from `answers`; returns once its start-up (and the offer of
@@ -102,28 +102,28 @@ protected:
     // Loads the deck through Ctrl+L and the open dialog.
     void Load(karteva::Program& p, Answers& answers) {
         answers.savePath = deckPath;
-        unsaved_test::Give(p, Command::Load);
+        test::Give(p, Command::Load);
         EXPECT_EQ(p.Window().Form().DisplayMode, study::ModeQuestion) << "the deck was not loaded";
     }
     // Saves through Ctrl+S and returns the bytes written.
     std::string SaveAs(karteva::Program& p, Answers& answers, const std::string& name) {
         const std::string path = dir.File(name);
         answers.savePath = path;
-        unsaved_test::Give(p, Command::Save);
+        test::Give(p, Command::Save);
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDeadlineMs));
-        return testing_support::ReadBytes(path);
+        return test::ReadBytes(path);
     }
     // The bytes a run of the first `n` commands of `seed` saves, with no end
     // in between, in a state folder of its own.
     std::string Reference(unsigned seed, int n) {
-        testing_support::TempFolder state;
+        test::TempFolder state;
         const StateHome home(state.Path().string());
         Answers answers;
         answers.queue.assign(200, QMessageBox::Yes);
         auto p = Start(answers, 0);
         Load(*p, answers);
-        const std::vector<Command> commands = unsaved_test::CommandsOf(seed);
-        for (int i = 0; i < n; ++i) unsaved_test::Give(*p, commands[static_cast<std::size_t>(i)], i);
+        const std::vector<Command> commands = test::CommandsOf(seed);
+        for (int i = 0; i < n; ++i) test::Give(*p, commands[static_cast<std::size_t>(i)], i);
         return SaveAs(*p, answers, "reference.dat");
     }
 };
@@ -136,11 +136,11 @@ TEST_F(UnsavedWorkWindow, TheQuestionComesAfterStartUpAndYesThenSaveGivesTheByte
         answers.queue.assign(100, QMessageBox::Yes);
         auto p = Start(answers, 0);
         Load(*p, answers);
-        const auto commands = unsaved_test::CommandsOf(seed);
-        for (int i = 0; i < n; ++i) unsaved_test::Give(*p, commands[static_cast<std::size_t>(i)], i);
+        const auto commands = test::CommandsOf(seed);
+        for (int i = 0; i < n; ++i) test::Give(*p, commands[static_cast<std::size_t>(i)], i);
     }
-    const std::string onDisk = testing_support::ReadBytes(deckPath);
-    EXPECT_EQ(onDisk, unsaved_test::DeckFileBytes());
+    const std::string onDisk = test::ReadBytes(deckPath);
+    EXPECT_EQ(onDisk, test::DeckFileBytes());
 
     Answers answers;
     answers.queue = {QMessageBox::Yes};
@@ -151,7 +151,7 @@ TEST_F(UnsavedWorkWindow, TheQuestionComesAfterStartUpAndYesThenSaveGivesTheByte
     EXPECT_EQ(answers.shown[0].owner, &p->Window());
     EXPECT_TRUE(answers.shown[0].text.contains(QString::fromStdString(deckPath)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->Window().Form().DisplayMode == study::ModeQuestion; }, kDeadlineMs));
-    EXPECT_EQ(testing_support::ReadBytes(deckPath), onDisk);
+    EXPECT_EQ(test::ReadBytes(deckPath), onDisk);
     const std::string saved = SaveAs(*p, answers, "saved.dat");
     p.reset();
     EXPECT_EQ(saved, Reference(seed, n));
@@ -165,9 +165,9 @@ TEST_F(UnsavedWorkWindow, NoDiscardsAndASaveEndsWhatIsKept) {
             answers.queue.assign(10, QMessageBox::Yes);
             auto p = Start(answers, 0);
             Load(*p, answers);
-            unsaved_test::Give(*p, Command::Swap);
-            unsaved_test::Give(*p, Command::Next);
-            unsaved_test::Give(*p, Command::Memorised);
+            test::Give(*p, Command::Swap);
+            test::Give(*p, Command::Next);
+            test::Give(*p, Command::Memorised);
             if (save) SaveAs(*p, answers, "saved.dat");
         }
         if (!save) {
@@ -190,7 +190,7 @@ TEST_F(UnsavedWorkWindow, TheQuestionWaitsUntilADialogOpenedBeforeItIsClosed) {
         answers.queue.assign(10, QMessageBox::Yes);
         auto p = Start(answers, 0);
         Load(*p, answers);
-        unsaved_test::Give(*p, Command::Swap);
+        test::Give(*p, Command::Swap);
     }
     Answers answers;
     answers.queue = {QMessageBox::Yes};
@@ -242,8 +242,8 @@ TEST_F(UnsavedWorkWindow, KilledAtARandomMomentOrEndedByCtrlXTheNextStartGivesBa
     for (unsigned seed = 1; seed <= 18; ++seed) {
         const bool ctrlX = seed % 6 == 0;
         SCOPED_TRACE("seed " + std::to_string(seed) + (ctrlX ? ", Ctrl+X" : ", SIGKILL"));
-        testing_support::TempFolder state;
-        testing_support::WriteBytes(deckPath, unsaved_test::DeckFileBytes());
+        test::TempFolder state;
+        test::WriteBytes(deckPath, test::DeckFileBytes());
 
         std::unique_ptr<QProcess> child(StartChild(seed, deckPath, state.Path().string(), ctrlX));
         ASSERT_TRUE(child->waitForStarted(kDeadlineMs));
@@ -254,10 +254,10 @@ TEST_F(UnsavedWorkWindow, KilledAtARandomMomentOrEndedByCtrlXTheNextStartGivesBa
             EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
             out = child->readAllStandardOutput();
             kept = Reported(out);
-            ASSERT_EQ(kept, unsaved_test::kCommands);
+            ASSERT_EQ(kept, test::kCommands);
         } else {
             // Killed once it kept at least `atLeast` commands, while it goes on.
-            const int atLeast = 1 + static_cast<int>(gen() % unsaved_test::kCommands);
+            const int atLeast = 1 + static_cast<int>(gen() % test::kCommands);
             while (Reported(out) < atLeast) {
                 ASSERT_TRUE(child->waitForReadyRead(kDeadlineMs)) << "the child stopped";
                 out += child->readAllStandardOutput();
@@ -279,11 +279,11 @@ TEST_F(UnsavedWorkWindow, KilledAtARandomMomentOrEndedByCtrlXTheNextStartGivesBa
                                         kDeadlineMs));
             saved = SaveAs(*p, answers, "recovered.dat");
         }
-        EXPECT_EQ(testing_support::ReadBytes(deckPath), unsaved_test::DeckFileBytes()) << "the deck was written";
+        EXPECT_EQ(test::ReadBytes(deckPath), test::DeckFileBytes()) << "the deck was written";
         // The command under way when the kill came may have been kept too.
         const std::string exact = Reference(seed, kept);
         if (saved != exact) {
-            ASSERT_LT(kept, unsaved_test::kCommands);
+            ASSERT_LT(kept, test::kCommands);
             EXPECT_EQ(saved, Reference(seed, kept + 1)) << "kept " << kept;
         }
     }
