@@ -53,6 +53,10 @@ enum class Presented {
     Link,     // a link named by its address
 };
 
+// The picture a button shows beside its caption: the toolkit's close
+// icon, or one of the program's own drawn pictures.
+enum class Picture { None, Close, Hozon, Yomikomi, Sakujo };
+
 // The command a control runs when it is clicked or its item chosen.
 enum class Handler {
     None,
@@ -91,6 +95,7 @@ struct Control {
                                    // one by one, each ending in "\n".
     Font font{};                   // {}: the parent's
     std::uint32_t colour = kInherit;  // text colour
+    Picture picture = Picture::None;  // a button's, beside its caption
     bool enabled = true;           // at start, before start-up runs
     Tab tab = Tab::None;
     int tabIndex = -1;             // place in the window's Tab order; -1 without one

@@ -44,9 +44,8 @@ using study::design::Handler;
 using study::design::Kind;
 using study::design::Tab;
 
-const Control& Row(std::string_view name) {
-    return study::design::Row(study::design::Window::Form1, name);
-}
+// The main window's own row of the design.
+const Control& WindowRow() { return study::design::ControlsOf(study::design::Window::Form1).front(); }
 
 QString Text(const Control& row) { return QString::fromUtf8(row.text); }
 
@@ -133,7 +132,6 @@ struct Form1Window::Impl {
     QComboBox* ComboBox1 = nullptr;
     PushButton* Susumeru = nullptr;
     PushButton* Sakujo = nullptr;
-    PushButton* Yomikomi = nullptr;
 
     QTimer* Timer1 = nullptr;
     HintController* hints = nullptr;
@@ -183,7 +181,7 @@ struct Form1Window::Impl {
 };
 
 void Form1Window::Impl::BuildClient() {
-    const Control& window = Row("Form1");
+    const Control& window = WindowRow();
     client = new QWidget(&w);
     client->setObjectName(QStringLiteral("client"));
     client->setFocusPolicy(Qt::NoFocus);
@@ -302,17 +300,16 @@ void Form1Window::Impl::SetUpComboBox(const Control& row) {
 }
 
 void Form1Window::Impl::SetUpButtons() {
-    Susumeru = Widget<PushButton>("Susumeru");
-    Sakujo = Widget<PushButton>("Sakujo");
-    Yomikomi = Widget<PushButton>("Yomikomi");
+    Susumeru = Widget<PushButton>(study::names::Susumeru);
+    Sakujo = Widget<PushButton>(study::names::Sakujo);
 
-    auto* close = Widget<PushButton>("BitBtn1");
-    close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
-    Widget<PushButton>("Hozon")->setIcon(PictureIcon(Picture::Hozon));
-    Yomikomi->setIcon(PictureIcon(Picture::Yomikomi));
-    Sakujo->setIcon(PictureIcon(Picture::Sakujo));
-    for (const char* pictured : {"BitBtn1", "Hozon", "Yomikomi", "Sakujo"}) {
-        Widget<PushButton>(pictured)->setIconSize(QSize(kPictureSize, kPictureSize));
+    for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
+        if (row.picture == Picture::None) continue;
+        auto* b = Widget<PushButton>(row.name);
+        b->setIcon(row.picture == Picture::Close
+                       ? b->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, b)
+                       : PictureIcon(row.picture));
+        b->setIconSize(QSize(kPictureSize, kPictureSize));
     }
     // The default button of the window: drawn with the default frame (Enter
     // is the key dispatcher's).
@@ -330,7 +327,7 @@ void Form1Window::Impl::SetTabStops() {
 
 void Form1Window::Impl::BindLogic() {
     caption = std::make_unique<WindowCaption>(&w);
-    caption->SetDesign(Text(Row("Form1")));
+    caption->SetDesign(Text(WindowRow()));
     comboCtl = std::make_unique<ComboText>(ComboBox1);
 
     study::Controls c;
@@ -487,7 +484,7 @@ void Form1Window::Impl::ShowDefaultFrame(QWidget* focus) {
 Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent), d_(std::make_unique<Impl>(*this, services)) {
     InstallFaceSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QLatin1String(WindowRow().name));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
@@ -502,11 +499,11 @@ Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
     d_->BindLogic();
     d_->WireEvents();
 
-    const Control& design = Row("Form1");
+    const Control& design = WindowRow();
     move(design.rect.x, design.rect.y);
     resize(design.rect.width, design.rect.height + d_->MainMenu1->sizeHint().height());
     // The first Tab stop has the focus when the window first becomes active.
-    d_->Yomikomi->setFocus(Qt::OtherFocusReason);
+    d_->tabStops.front()->setFocus(Qt::OtherFocusReason);
 
     d_->Run([this] { d_->commands->FormCreate(); });
     d_->Timer1->start();
