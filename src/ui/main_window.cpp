@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QHash>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include <vector>
 #include <utility>
 
+#include "app/dispatch.h"
 #include "app/error_box.h"
 #include "study/design.h"
 #include "study/design_text.h"
@@ -158,7 +158,6 @@ struct Form1Window::Impl {
     void SetTabStops();
     void BindLogic();
     void WireEvents();
-    std::function<void()> HandlerOf(Handler h);
     void Tick();
     // Whether the window takes the drag or drop `e` now (files, no modal
     // dialog or box open); answers the event either way.
@@ -360,49 +359,10 @@ void Form1Window::Impl::BindLogic() {
     commands = std::make_unique<app::FormCommands>(*form, s);
 }
 
-std::function<void()> Form1Window::Impl::HandlerOf(Handler h) {
-    study::TForm1& f = *form;
-    app::FormCommands& cmd = *commands;
-    switch (h) {
-        case Handler::YomikomiClick: return [&cmd] { cmd.YomikomiClick(); };
-        case Handler::HozonClick: return [&cmd] { cmd.HozonClick(); };
-        case Handler::TojiruClick: return [&cmd] { cmd.TojiruClick(); };
-        case Handler::K10Click: return [&cmd] { cmd.K10Click(); };
-        case Handler::K11Click: return [&cmd] { cmd.K11Click(); };
-        case Handler::K1Click: return [&cmd] { cmd.K1Click(); };
-        case Handler::K7Click: return [this] { w.K7Click(); };
-        case Handler::SusumeruClick: return [&f] { f.SusumeruClick(); };
-        case Handler::Button3Click: return [&f] { f.Button3Click(); };
-        case Handler::ModoruClick: return [&f] { f.ModoruClick(); };
-        case Handler::K5Click: return [&f] { f.K5Click(); };
-        case Handler::N4Click: return [&f] { f.N4Click(); };
-        case Handler::Button1Click: return [&f] { f.Button1Click(); };
-        case Handler::K8Click: return [&f] { f.K8Click(); };
-        case Handler::MiruClick: return [&f] { f.MiruClick(); };
-        case Handler::Button2Click: return [&f] { f.Button2Click(); };
-        case Handler::SakujoClick: return [&f] { f.SakujoClick(); };
-        case Handler::Button6Click: return [&f] { f.Button6Click(); };
-        case Handler::K3Click: return [&f] { f.K3Click(); };
-        case Handler::Add1Click: return [&f] { f.Add1Click(); };
-        case Handler::Change1Click: return [&f] { f.Change1Click(); };
-        case Handler::BitBtn2Click: return [&f] { f.BitBtn2Click(); };
-        case Handler::N2Click: return [&f] { f.N2Click(); };
-        case Handler::N3Click: return [&f] { f.N3Click(); };
-        // BitBtn1 has no handler of its own: it closes the window like the
-        // title bar does.
-        case Handler::CloseWindow: return [this] { w.close(); };
-        case Handler::None:
-        case Handler::OKButtonClick:
-            break;
-    }
-    throw std::logic_error("no handler in the main window");
-}
-
 void Form1Window::Impl::WireEvents() {
     for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
         if (row.handler == Handler::None) continue;
-        std::function<void()> handler = HandlerOf(row.handler);
-        auto run = [this, handler] { Run(handler); };
+        auto run = [this, h = row.handler] { Run([this, h] { app::Run(h, *form, *commands, w); }); };
         const QString name = QLatin1String(row.name);
         if (QAction* a = items.value(name)) {
             QObject::connect(a, &QAction::triggered, &w, run);

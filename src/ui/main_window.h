@@ -64,10 +64,11 @@ public:
 
     // The About box that K7Click shows (created by start-up after this window).
     void SetAboutBox(TAboutBox* box);
-    void K7Click();
 
-    // app::IMainWindow: closes the window, which ends the program.
+    // app::IMainWindow: closes the window, which ends the program; shows the
+    // About box.
     void Close() override;
+    void K7Click() override;
 
 protected:
     // Closing the window by any route ends the program, with no question.
