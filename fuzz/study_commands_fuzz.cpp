@@ -1,7 +1,10 @@
 // Any bytes as a study session: a deck built from the first bytes, then one
 // command per byte (with answers, draws, typed text and ticks taken from the
 // bytes that follow), as a person could give them through the window: a
-// disabled button or menu item does nothing. After every command:
+// click on any button or menu item of the design, which runs its handler
+// through app::Run unless the control is disabled; a tick; typing into a
+// box or the seconds box. The file and font dialogs are cancelled. After
+// every command:
 //  - nothing but the list index error ever comes out of a command;
 //  - Memorised keeps the unlearned count between 0 and the number of cards;
 //  - the cards (question and answer as an unordered pair, the explanation,
@@ -15,9 +18,12 @@
 #include <tuple>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/dispatch.h"
 #include "deck/errors.h"
 #include "deck/numbers.h"
 #include "fuzz_check.h"
+#include "study/design.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
 
@@ -83,6 +89,31 @@ private:
     Input& in_;
 };
 
+// The window's own commands (closing, the About box) leave the session as
+// it is.
+class NoWindow final : public app::IMainWindow {
+public:
+    void Close() override {}
+    void K7Click() override {}
+};
+
+using study::design::Control;
+using study::design::Handler;
+
+// The buttons and menu items of the main window, in design order.
+std::vector<const Control*> Clickable() {
+    std::vector<const Control*> rows;
+    for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
+        if (row.handler != Handler::None) rows.push_back(&row);
+    }
+    return rows;
+}
+
+bool Enabled(study::PlainControls& controls, const Control& row) {
+    return row.kind == study::design::Kind::MenuItem ? controls.MenuItem(row.name).Enabled()
+                                                     : controls.Button(row.name).Enabled();
+}
+
 using Card = std::tuple<std::string, std::string, std::string>;
 
 // The cards from line 3 on, in triples, question and answer unordered; the
@@ -112,6 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputRandom random(in);
     study::TForm1 f(controls.Bind(), messages, random);
     messages.form = &f;
+    NoWindow window;
+    app::Services services;  // no dialogs: the file and font commands end as cancelled
+    services.MainWindow = &window;
+    app::FormCommands commands(f, services);
+    static const std::vector<const Control*> clickable = Clickable();
+    // After the clicks: two for a tick, one for typing into a box, one for
+    // typing into the seconds box.
+    const std::size_t kinds = clickable.size() + 4;
 
     // The deck as Load leaves it.
     const int cards = in.Byte() % 12;
@@ -144,37 +183,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto expectedLoose = looseLines;
 
     while (!in.Empty()) {
-        const std::uint8_t op = in.Byte() % 22;
+        const std::size_t op = in.Byte() % kinds;
+        const Control* click = op < clickable.size() ? clickable[op] : nullptr;
         const int before = deck::ParseCount(f.Deck.Get(1));
         const bool countInRange = before >= 0 && before <= CardTotal(f.Deck);
         bool edits = false;
         try {
-            switch (op) {
-                case 0: if (controls.Susumeru.Enabled()) f.SusumeruClick(); break;
-                case 1: f.SusumeruClick(); break;  // the menu item is always enabled
-                case 2: if (controls.Modoru.Enabled()) f.ModoruClick(); break;
-                case 3: if (controls.Button3.Enabled()) f.Button3Click(); break;
-                case 4: f.K5Click(); break;
-                case 5: f.N4Click(); break;
-                case 6: f.Button1Click(); break;
-                case 7: f.K8Click(); break;
-                case 8: if (controls.Miru.Enabled()) f.MiruClick(); break;
-                case 9: if (controls.Button2.Enabled()) f.Button2Click(); break;
-                case 10: if (controls.Sakujo.Enabled()) f.SakujoClick(); break;
-                case 11: f.Button6Click(); break;
-                case 12: f.K3Click(); break;
-                case 13: edits = true; f.Add1Click(); break;
-                case 14: edits = true; f.Change1Click(); break;
-                case 15: case 16: f.Timer1Timer(); break;
-                case 17: if (controls.BitBtn2.Enabled()) f.BitBtn2Click(); break;
-                case 18: if (controls.N2.Enabled()) f.N2Click(); break;
-                case 19: if (controls.N3.Enabled()) f.N3Click(); break;
-                case 20: {
-                    study::PlainBox* boxes[] = {&controls.Memo1, &controls.Memo2, &controls.Memo3};
-                    boxes[in.Byte() % 3]->SetText(in.Text(24));
-                    break;
+            if (click != nullptr) {
+                if (Enabled(controls, *click)) {
+                    edits = click->handler == Handler::Add1Click || click->handler == Handler::Change1Click;
+                    app::Run(click->handler, f, commands, window);
                 }
-                default: controls.ComboBox1.SetText(in.Text(3)); break;
+            } else if (op - clickable.size() < 2) {
+                f.Timer1Timer();
+            } else if (op - clickable.size() == 2) {
+                study::PlainBox* boxes[] = {&controls.Memo1, &controls.Memo2, &controls.Memo3};
+                boxes[in.Byte() % 3]->SetText(in.Text(24));
+            } else {
+                controls.ComboBox1.SetText(in.Text(3));
             }
         } catch (const deck::EListError&) {
             // The one error a command may end with; the window goes on.
@@ -182,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Any other exception escapes and ends the run as a finding.
 
         const int after = deck::ParseCount(f.Deck.Get(1));
-        if (op == 10 && countInRange) {
+        if (click != nullptr && click->handler == Handler::SakujoClick && countInRange) {
             FUZZ_CHECK(after >= 0 && after <= CardTotal(f.Deck));
         }
         auto now = Cards(f.Deck, looseLines);

@@ -33,11 +33,13 @@ public:
     virtual std::optional<study::FontSpec> Execute(const study::FontSpec& initial) = 0;
 };
 
-// Closing the main window ends the program.
+// What only the main window itself does, for the commands: closing it
+// (which ends the program) and showing the About box.
 class IMainWindow {
 public:
     virtual ~IMainWindow() = default;
     virtual void Close() = 0;
+    virtual void K7Click() = 0;
 };
 
 struct Services {

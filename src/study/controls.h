@@ -74,54 +74,55 @@ public:
     virtual std::string Text() const = 0;
 };
 
+// The controls of the main window that the logic reaches: each one's
+// interface and design name, once. The Controls struct, ForEachField, the
+// names below and PlainControls' named members all come from this list;
+// a control the logic comes to reach is one line here (and its row in the
+// design table).
+#define KARTEVA_STUDY_CONTROLS(X) \
+    X(IWindow, Form1)             \
+    X(IBox, Memo1)                \
+    X(IBox, Memo2)                \
+    X(IBox, Memo3)                \
+    X(ILabel, Label4)             \
+    X(ILabel, nmon)               \
+    X(ILabel, kmon)               \
+    X(ILabel, zmon)               \
+    X(ILabel, Panel4)             \
+    X(IButton, Susumeru)          \
+    X(IButton, Miru)              \
+    X(IButton, Button2)           \
+    X(IButton, Button3)           \
+    X(IButton, Sakujo)            \
+    X(IButton, BitBtn2)           \
+    X(IMenuItem, Modoru)          \
+    X(IMenuItem, N2)              \
+    X(IMenuItem, N3)              \
+    X(IMenuItem, N4)              \
+    X(ITextField, ComboBox1)
+
 // The controls of the main window that the logic reaches, by their names.
 struct Controls {
-    IWindow* Form1 = nullptr;
-    IBox* Memo1 = nullptr;
-    IBox* Memo2 = nullptr;
-    IBox* Memo3 = nullptr;
-    ILabel* Label4 = nullptr;
-    ILabel* nmon = nullptr;
-    ILabel* kmon = nullptr;
-    ILabel* zmon = nullptr;
-    ILabel* Panel4 = nullptr;
-    IButton* Susumeru = nullptr;
-    IButton* Miru = nullptr;
-    IButton* Button2 = nullptr;
-    IButton* Button3 = nullptr;
-    IButton* Sakujo = nullptr;
-    IButton* BitBtn2 = nullptr;
-    IMenuItem* Modoru = nullptr;
-    IMenuItem* N2 = nullptr;
-    IMenuItem* N3 = nullptr;
-    IMenuItem* N4 = nullptr;
-    ITextField* ComboBox1 = nullptr;
+#define KARTEVA_CONTROL_FIELD(Interface, name) Interface* name = nullptr;
+    KARTEVA_STUDY_CONTROLS(KARTEVA_CONTROL_FIELD)
+#undef KARTEVA_CONTROL_FIELD
 };
 
+// The design names of those controls, for reaching their rows of the design
+// table (study::design::Row) and their widgets.
+namespace names {
+#define KARTEVA_CONTROL_NAME(Interface, name) inline constexpr char name[] = #name;
+KARTEVA_STUDY_CONTROLS(KARTEVA_CONTROL_NAME)
+#undef KARTEVA_CONTROL_NAME
+}  // namespace names
+
 // Calls visit(name, field) for every field of `c`, with the design name of
-// its control: the one place that ties a field to its control.
+// its control.
 template <class Visit>
 void ForEachField(Controls& c, Visit&& visit) {
-    visit("Form1", c.Form1);
-    visit("Memo1", c.Memo1);
-    visit("Memo2", c.Memo2);
-    visit("Memo3", c.Memo3);
-    visit("Label4", c.Label4);
-    visit("nmon", c.nmon);
-    visit("kmon", c.kmon);
-    visit("zmon", c.zmon);
-    visit("Panel4", c.Panel4);
-    visit("Susumeru", c.Susumeru);
-    visit("Miru", c.Miru);
-    visit("Button2", c.Button2);
-    visit("Button3", c.Button3);
-    visit("Sakujo", c.Sakujo);
-    visit("BitBtn2", c.BitBtn2);
-    visit("Modoru", c.Modoru);
-    visit("N2", c.N2);
-    visit("N3", c.N3);
-    visit("N4", c.N4);
-    visit("ComboBox1", c.ComboBox1);
+#define KARTEVA_VISIT_FIELD(Interface, name) visit(names::name, c.name);
+    KARTEVA_STUDY_CONTROLS(KARTEVA_VISIT_FIELD)
+#undef KARTEVA_VISIT_FIELD
 }
 
 }  // namespace study

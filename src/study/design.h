@@ -43,7 +43,8 @@ enum class Tab {
     Skipped,  // Tab passes over it; a click gives it the focus
 };
 
-// How the accessibility layer presents a control, beyond its class.
+// How the accessibility layer presents a control, beyond its class; it
+// follows from the control's kind (PresentedAs).
 enum class Presented {
     Plain,    // the toolkit's own interface, with the name and description
     Group,    // a panel that frames other controls
@@ -51,6 +52,10 @@ enum class Presented {
     Status,   // the status strip: its name reads the deck title too
     Link,     // a link named by its address
 };
+
+// The picture a button shows beside its caption: the toolkit's close
+// icon, or one of the program's own drawn pictures.
+enum class Picture { None, Close, Hozon, Yomikomi, Sakujo };
 
 // The command a control runs when it is clicked or its item chosen.
 enum class Handler {
@@ -76,30 +81,31 @@ struct Font {
     bool italic = false;
 };
 
+// One row of the design. Every field but the name, the role and the kind has
+// a default, so that a row says only what sets its control apart.
 struct Control {
-    Window window;
-    const char* name;         // design name, also the object name
-    const char* role;         // what it is, in plain words
+    const char* name = nullptr;  // design name, also the object name
+    const char* role = nullptr;  // what it is, in plain words
     Kind kind;
-    const char* parent;       // design name of the parent; null: the window
-    Rect rect;                // in the parent. A window's: its frame's place
-                              // on the screen and its client area's size
-    const char* text;         // caption or text at start (UTF-8); "" for none.
-                              // A box's text ending in "\n" is lines added
-                              // one by one, each ending in "\n".
-    Font font;
-    std::uint32_t colour;     // text colour
-    bool enabled;             // at start, before start-up runs
-    Tab tab;
-    int tabIndex;             // place in the window's Tab order
-    const char* hint;         // shown under the pointer; null for none
-    const char* accessibleName;  // null: the control's own text names it
-    const char* description;     // accessible description; null for none
-    Presented presented;
-    const char* shortcut;     // the key shown (menu item: after its caption),
-                              // in portable text ("Ctrl+L"); null for none
-    const char* runs;         // the key that runs it; null for none
-    Handler handler;
+    const char* parent = nullptr;  // design name of the parent; null: the window
+    Rect rect{};                   // in the parent. A window's: its frame's place
+                                   // on the screen and its client area's size
+    const char* text = "";         // caption or text at start (UTF-8); "" for none.
+                                   // A box's text ending in "\n" is lines added
+                                   // one by one, each ending in "\n".
+    Font font{};                   // {}: the parent's
+    std::uint32_t colour = kInherit;  // text colour
+    Picture picture = Picture::None;  // a button's, beside its caption
+    bool enabled = true;           // at start, before start-up runs
+    Tab tab = Tab::None;
+    int tabIndex = -1;             // place in the window's Tab order; -1 without one
+    const char* hint = nullptr;    // shown under the pointer; null for none
+    const char* accessibleName = nullptr;  // null: the control's own text names it
+    const char* description = nullptr;     // accessible description; null for none
+    const char* shortcut = nullptr;  // the key shown (menu item: after its caption),
+                                     // in portable text ("Ctrl+L"); null for none
+    Handler handler = Handler::None;
+    Window window = Window::Form1;   // set by the table from the section the row is in
 };
 
 // Every row of both windows: each window's row first, then its controls in
@@ -113,6 +119,14 @@ const Control* Find(Window window, std::string_view name);
 // As Find, for a name the program's code knows is there: throws
 // std::logic_error when it is not.
 const Control& Row(Window window, std::string_view name);
+
+// How the accessibility layer presents a control of `kind`.
+Presented PresentedAs(Kind kind);
+
+// The key that runs `row`, in portable text; null for none. A menu item's
+// shortcut runs it unless an item before it in menu order shows the same
+// key (that one takes it); any other control's shortcut runs it.
+const char* KeyThatRuns(const Control& row);
 
 // The controls of `window` that take the focus, in Tab order: the Tab stops,
 // then those Tab passes over.

@@ -152,9 +152,26 @@ std::map<std::string, T> PlainControls::Make(FocusTracker* focus) {
     return made;
 }
 
-FontSpec DesignFontMemo1() { return design::BoxFont(design::Row(design::Window::Form1, "Memo1")); }
-FontSpec DesignFontMemo2() { return design::BoxFont(design::Row(design::Window::Form1, "Memo2")); }
-FontSpec DesignFontMemo3() { return design::BoxFont(design::Row(design::Window::Form1, "Memo3")); }
+template <class Interface>
+typename PlainOf<Interface>::type& PlainControls::Plain(const char* name) {
+    if constexpr (std::is_same_v<Interface, IWindow>) {
+        return window_;
+    } else if constexpr (std::is_same_v<Interface, ITextField>) {
+        return secondsBox_;
+    } else if constexpr (std::is_same_v<Interface, IBox>) {
+        return Box(name);
+    } else if constexpr (std::is_same_v<Interface, ILabel>) {
+        return Label(name);
+    } else if constexpr (std::is_same_v<Interface, IButton>) {
+        return Button(name);
+    } else {
+        return MenuItem(name);
+    }
+}
+
+FontSpec DesignFontMemo1() { return design::BoxFont(design::Row(design::Window::Form1, names::Memo1)); }
+FontSpec DesignFontMemo2() { return design::BoxFont(design::Row(design::Window::Form1, names::Memo2)); }
+FontSpec DesignFontMemo3() { return design::BoxFont(design::Row(design::Window::Form1, names::Memo3)); }
 
 PlainControls::PlainControls() {
     for (const design::Control& row : design::ControlsOf(design::Window::Form1)) {
@@ -191,33 +208,11 @@ PlainControls::PlainControls() {
     }
 }
 
-namespace {
-
-template <class Map, class Field>
-void BindTo(Map& map, const char* name, Field*& field) {
-    field = &map.at(name);
-}
-
-}  // namespace
-
 Controls PlainControls::Bind() {
     Controls c;
-    ForEachField(c, [this](const char* name, auto*& field) {
-        using Field = std::remove_reference_t<decltype(*field)>;
-        if constexpr (std::is_same_v<Field, IWindow>) {
-            field = &Form1;
-        } else if constexpr (std::is_same_v<Field, ITextField>) {
-            field = &ComboBox1;
-        } else if constexpr (std::is_same_v<Field, IBox>) {
-            BindTo(boxes_, name, field);
-        } else if constexpr (std::is_same_v<Field, ILabel>) {
-            BindTo(labels_, name, field);
-        } else if constexpr (std::is_same_v<Field, IButton>) {
-            BindTo(buttons_, name, field);
-        } else {
-            BindTo(items_, name, field);
-        }
-    });
+#define KARTEVA_BIND_FIELD(Interface, name) c.name = &name;
+    KARTEVA_STUDY_CONTROLS(KARTEVA_BIND_FIELD)
+#undef KARTEVA_BIND_FIELD
     return c;
 }
 

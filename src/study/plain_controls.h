@@ -144,6 +144,15 @@ private:
     std::string text_;
 };
 
+// The plain control that stands for each interface of controls.h.
+template <class Interface> struct PlainOf;
+template <> struct PlainOf<IWindow> { using type = PlainWindow; };
+template <> struct PlainOf<IBox> { using type = PlainBox; };
+template <> struct PlainOf<ILabel> { using type = PlainLabel; };
+template <> struct PlainOf<IButton> { using type = PlainButton; };
+template <> struct PlainOf<IMenuItem> { using type = PlainMenuItem; };
+template <> struct PlainOf<ITextField> { using type = PlainTextField; };
+
 // One plain control for each control of the main window's design that the
 // study logic can reach, starting with the design's captions, texts, box
 // fonts and enabled states (before start-up runs).
@@ -171,34 +180,24 @@ private:
     // One control for each row of the design of the kinds `T` stands for.
     template <class T>
     static std::map<std::string, T> Make(FocusTracker* focus);
+    // The plain control behind `Interface` of the design name `name`.
+    template <class Interface>
+    typename PlainOf<Interface>::type& Plain(const char* name);
 
+    PlainWindow window_;
+    PlainTextField secondsBox_;
     std::map<std::string, PlainBox> boxes_ = Make<PlainBox>(&focus);
     std::map<std::string, PlainLabel> labels_ = Make<PlainLabel>(&focus);
     std::map<std::string, PlainButton> buttons_ = Make<PlainButton>(&focus);
     std::map<std::string, PlainMenuItem> items_ = Make<PlainMenuItem>(&focus);
 
 public:
-    // The controls the study logic reaches, by the names it knows them by.
-    PlainWindow Form1;
-    PlainTextField ComboBox1;
-    PlainBox& Memo1 = Box("Memo1");
-    PlainBox& Memo2 = Box("Memo2");
-    PlainBox& Memo3 = Box("Memo3");
-    PlainLabel& Label4 = Label("Label4");
-    PlainLabel& nmon = Label("nmon");
-    PlainLabel& kmon = Label("kmon");
-    PlainLabel& zmon = Label("zmon");
-    PlainLabel& Panel4 = Label("Panel4");
-    PlainButton& Susumeru = Button("Susumeru");
-    PlainButton& Miru = Button("Miru");
-    PlainButton& Button2 = Button("Button2");
-    PlainButton& Button3 = Button("Button3");
-    PlainButton& Sakujo = Button("Sakujo");
-    PlainButton& BitBtn2 = Button("BitBtn2");
-    PlainMenuItem& Modoru = MenuItem("Modoru");
-    PlainMenuItem& N2 = MenuItem("N2");
-    PlainMenuItem& N3 = MenuItem("N3");
-    PlainMenuItem& N4 = MenuItem("N4");
+    // The controls the study logic reaches, by the names it knows them by
+    // (the list of controls.h).
+#define KARTEVA_PLAIN_MEMBER(Interface, name) \
+    typename PlainOf<Interface>::type& name = Plain<Interface>(names::name);
+    KARTEVA_STUDY_CONTROLS(KARTEVA_PLAIN_MEMBER)
+#undef KARTEVA_PLAIN_MEMBER
 };
 
 // The design fonts of the boxes, from the design table: "ＭＳ Ｐゴシック",

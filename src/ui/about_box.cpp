@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextOption>
+#include <stdexcept>
 
 #include "app/commands.h"
 #include "app/error_box.h"
@@ -31,12 +32,10 @@ namespace {
 
 
 using study::design::Control;
+using study::design::Kind;
 
-// The box's look, from the design table. Positions are those of a screen of
-// 96 pixels per inch, font sizes character heights in pixels.
-const Control& Row(std::string_view name) {
-    return study::design::Row(study::design::Window::AboutBox, name);
-}
+// The box's look comes from the design table. Positions are those of a
+// screen of 96 pixels per inch, font sizes character heights in pixels.
 
 QFont FontOf(const Control& row) {
     return WindowFaceFont(row.font.pixels, row.font.bold, row.font.italic);
@@ -120,9 +119,6 @@ struct TAboutBox::Impl {
 
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Copyright = nullptr;
     TURLLabel* URLLabel1 = nullptr;
     TextArea* Memo1 = nullptr;
     QPushButton* OKButton = nullptr;
@@ -135,7 +131,7 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
       d_(std::make_unique<Impl>(messages, userTxtFolder, mainWindow)) {
     InstallFaceSubstitutes();
 
-    const Control& design = Row("AboutBox");
+    const Control& design = study::design::ControlsOf(study::design::Window::AboutBox).front();
     setObjectName(QLatin1String(design.name));
     setWindowTitle(QString::fromUtf8(design.text));
     setWindowIcon(ApplicationIcon());
@@ -146,56 +142,68 @@ TAboutBox::TAboutBox(study::IMessageBoxes& messages, const std::string& userTxtF
     // has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* panel = new QFrame(this);
-    d_->Panel1 = panel;
-    // One pixel lowered outside, one pixel raised inside.
-    panel->setFrameShape(QFrame::Box);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setMidLineWidth(0);
-    PlaceAt(panel, Row("Panel1"));
+    for (const Control& row : study::design::ControlsOf(study::design::Window::AboutBox)) {
+        QWidget* parent = row.parent != nullptr ? findChild<QWidget*>(QLatin1String(row.parent)) : this;
+        switch (row.kind) {
+            case Kind::Window:
+                break;
+            case Kind::Panel: {
+                auto* panel = new QFrame(parent);
+                d_->Panel1 = panel;
+                // One pixel lowered outside, one pixel raised inside.
+                panel->setFrameShape(QFrame::Box);
+                panel->setFrameShadow(QFrame::Sunken);
+                panel->setLineWidth(1);
+                panel->setMidLineWidth(0);
+                PlaceAt(panel, row);
+                break;
+            }
+            case Kind::Picture:
+                d_->ProgramIcon = new QLabel(parent);
+                d_->ProgramIcon->setScaledContents(true);
+                d_->ProgramIcon->setPixmap(ApplicationPicture());
+                PlaceAt(d_->ProgramIcon, row);
+                break;
+            case Kind::Label:
+                SetUpLabel(new QLabel(parent), row);
+                break;
+            case Kind::Link:
+                d_->URLLabel1 = new TURLLabel(parent);
+                SetUpLabel(d_->URLLabel1, row);
+                d_->URLLabel1->SetExecutable(true);
+                break;
+            case Kind::TextArea: {
+                d_->Memo1 = new TextArea(parent);
+                TextArea* memo = d_->Memo1;
+                memo->setFont(FontOf(row));
+                SetTextColour(memo, QPalette::Text, row.colour);
+                memo->setFrameShape(QFrame::StyledPanel);
+                memo->setFrameShadow(QFrame::Sunken);
+                memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                // Tab leaves the text area for OKButton.
+                memo->setTabChangesFocus(true);
+                memo->setPlainText(QString::fromUtf8(row.text));
+                PlaceAt(memo, row);
+                break;
+            }
+            case Kind::Button:
+                d_->OKButton = new QPushButton(QString::fromUtf8(row.text), parent);
+                d_->OKButton->setDefault(true);
+                PlaceAt(d_->OKButton, row);
+                connect(d_->OKButton, &QPushButton::clicked, this,
+                        [this] { app::Guarded(d_->messages, [this] { OKButtonClick(); }); });
+                break;
+            default:
+                throw std::logic_error("the About box has no control of this kind");
+        }
+    }
 
-    d_->ProgramIcon = new QLabel(panel);
-    d_->ProgramIcon->setScaledContents(true);
-    d_->ProgramIcon->setPixmap(ApplicationPicture());
-    PlaceAt(d_->ProgramIcon, Row("ProgramIcon"));
-
-    d_->ProductName = new QLabel(panel);
-    SetUpLabel(d_->ProductName, Row("ProductName"));
-    d_->Version = new QLabel(panel);
-    SetUpLabel(d_->Version, Row("Version"));
-    d_->Copyright = new QLabel(panel);
-    SetUpLabel(d_->Copyright, Row("Copyright"));
-
-    d_->URLLabel1 = new TURLLabel(panel);
-    SetUpLabel(d_->URLLabel1, Row("URLLabel1"));
-    d_->URLLabel1->SetExecutable(true);
-
-    d_->Memo1 = new TextArea(panel);
-    TextArea* memo = d_->Memo1;
-    const Control& memoDesign = Row("Memo1");
-    memo->setFont(FontOf(memoDesign));
-    SetTextColour(memo, QPalette::Text, memoDesign.colour);
-    memo->setFrameShape(QFrame::StyledPanel);
-    memo->setFrameShadow(QFrame::Sunken);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Tab leaves the text area for OKButton.
-    memo->setTabChangesFocus(true);
-    memo->setPlainText(QString::fromUtf8(memoDesign.text));
-    PlaceAt(memo, memoDesign);
-
-    d_->OKButton = new QPushButton(QString::fromUtf8(Row("OKButton").text), this);
-    d_->OKButton->setDefault(true);
-    PlaceAt(d_->OKButton, Row("OKButton"));
-    connect(d_->OKButton, &QPushButton::clicked, this,
-            [this] { app::Guarded(d_->messages, [this] { OKButtonClick(); }); });
-
-    setTabOrder(memo, d_->OKButton);
+    setTabOrder(d_->Memo1, d_->OKButton);
     // The first showing starts in the text area.
-    memo->setFocus();
+    d_->Memo1->setFocus();
 
     if (start == Start::Now) RunFormCreate();
 }

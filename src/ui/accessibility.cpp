@@ -22,10 +22,9 @@ namespace ui {
 namespace {
 
 using study::design::Presented;
-using Kind = Presented;
 
 // The dynamic property that marks a control for the program's interface.
-constexpr const char kKindProperty[] = "karteva.accessibleKind";
+constexpr const char kPresentedProperty[] = "karteva.accessiblePresented";
 
 // Between a control's name and the text it shows: a pause in speech.
 constexpr char16_t kNameSeparator = u'、';
@@ -33,12 +32,13 @@ constexpr char16_t kNameSeparator = u'、';
 // The program's interface for the drawn controls and the link.
 class ControlAccessible : public QAccessibleWidget {
 public:
-    ControlAccessible(QWidget* w, Kind kind) : QAccessibleWidget(w, RoleOf(kind)), kind_(kind) {}
+    ControlAccessible(QWidget* w, Presented presented)
+        : QAccessibleWidget(w, RoleOf(presented)), presented_(presented) {}
 
-    Kind kind() const { return kind_; }
+    Presented presented() const { return presented_; }
 
     QString text(QAccessible::Text t) const override {
-        if (kind_ == Kind::Group) return QAccessibleWidget::text(t);
+        if (presented_ == Presented::Group) return QAccessibleWidget::text(t);
         switch (t) {
             case QAccessible::Name: {
                 const QString name = widget()->accessibleName();
@@ -54,26 +54,26 @@ public:
         }
     }
 
-    static QAccessible::Role RoleOf(Kind kind) {
-        switch (kind) {
-            case Kind::Group: return QAccessible::Grouping;
-            case Kind::Counter: return QAccessible::StaticText;
-            case Kind::Status: return QAccessible::StatusBar;
-            case Kind::Link: return QAccessible::Link;
-            case Kind::Plain: break;
+    static QAccessible::Role RoleOf(Presented presented) {
+        switch (presented) {
+            case Presented::Group: return QAccessible::Grouping;
+            case Presented::Counter: return QAccessible::StaticText;
+            case Presented::Status: return QAccessible::StatusBar;
+            case Presented::Link: return QAccessible::Link;
+            case Presented::Plain: break;
         }
         return QAccessible::Client;
     }
 
 private:
-    Kind kind_;
+    Presented presented_;
 };
 
 QAccessibleInterface* ControlFactory(const QString& /*className*/, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
-    const QVariant kind = object->property(kKindProperty);
-    if (!kind.isValid()) return nullptr;
-    return new ControlAccessible(static_cast<QWidget*>(object), static_cast<Kind>(kind.toInt()));
+    const QVariant presented = object->property(kPresentedProperty);
+    if (!presented.isValid()) return nullptr;
+    return new ControlAccessible(static_cast<QWidget*>(object), static_cast<Presented>(presented.toInt()));
 }
 
 QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object);
@@ -87,11 +87,11 @@ void InstallFactoryOnce() {
 
 // Marks the control for the program's interface and drops an interface Qt
 // may already have made for it, so that the next query makes the program's.
-void UseControlInterface(QWidget* w, Kind kind) {
-    w->setProperty(kKindProperty, static_cast<int>(kind));
+void UseControlInterface(QWidget* w, Presented presented) {
+    w->setProperty(kPresentedProperty, static_cast<int>(presented));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     const auto* own = dynamic_cast<const ControlAccessible*>(iface);
-    if (iface != nullptr && (own == nullptr || own->kind() != kind)) {
+    if (iface != nullptr && (own == nullptr || own->presented() != presented)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     }
 }
@@ -206,8 +206,8 @@ QAccessibleInterface* MenuItemFactory(const QString& /*className*/, QObject* obj
 
 // Marks the menu item for the program's interface, with the key that runs
 // it, and drops an interface Qt may already have made for it.
-void UseMenuItemInterface(QAction* item, const char* runs) {
-    const QString key = runs != nullptr ? QString::fromUtf8(runs) : QString();
+void UseMenuItemInterface(QAction* item, const char* keyThatRuns) {
+    const QString key = keyThatRuns != nullptr ? QString::fromUtf8(keyThatRuns) : QString();
     if (item->property(kMenuItemProperty) == QVariant(key)) return;
     item->setProperty(kMenuItemProperty, key);
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item)) {
@@ -229,13 +229,16 @@ void ApplyAccessibility(QWidget& window) {
         const study::design::Control& windowRow = study::design::ControlsOf(row.window).front();
         if (window.objectName() != QLatin1String(windowRow.name)) continue;
         if (row.kind == study::design::Kind::MenuItem) {
-            if (auto* item = window.findChild<QAction*>(QLatin1String(row.name))) UseMenuItemInterface(item, row.runs);
+            if (auto* item = window.findChild<QAction*>(QLatin1String(row.name))) {
+                UseMenuItemInterface(item, study::design::KeyThatRuns(row));
+            }
             continue;
         }
         if (row.description == nullptr) continue;
         QWidget* w = Control(window, row.name);
         if (w == nullptr) continue;
-        if (row.presented != Kind::Plain) UseControlInterface(w, row.presented);
+        const Presented presented = study::design::PresentedAs(row.kind);
+        if (presented != Presented::Plain) UseControlInterface(w, presented);
         const QString name = row.accessibleName != nullptr ? QString::fromUtf8(row.accessibleName) : QString();
         const QString description = QString::fromUtf8(row.description);
         if (w->accessibleName() != name) w->setAccessibleName(name);

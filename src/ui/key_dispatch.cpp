@@ -90,15 +90,15 @@ bool IsKey(const char* portable, QKeyCombination key) {
 
 struct MenuMatch {
     QAction* item = nullptr;
-    bool runs = false;
+    bool enabled = false;  // the item and every menu above it
 };
 
-// The menu items of the design in menu order (menu-bar order, items top to
-// bottom): the first whose shortcut is the key. It runs when it and every
+// The menu item of the design that the key runs (the first in menu order
+// that shows it, study::design::KeyThatRuns). It runs when it and every
 // menu above it are enabled.
 MenuMatch Search(const QWidget& window, QKeyCombination key) {
     for (const Control& row : MainWindowRows()) {
-        if (row.kind != Kind::MenuItem || !IsKey(row.shortcut, key)) continue;
+        if (row.kind != Kind::MenuItem || !IsKey(study::design::KeyThatRuns(row), key)) continue;
         auto* item = window.findChild<QAction*>(QLatin1String(row.name));
         if (item == nullptr) continue;
         bool enabled = item->isEnabled();
@@ -116,7 +116,7 @@ MenuMatch Search(const QWidget& window, QKeyCombination key) {
 // The button of the main window that the key presses by the design, if any.
 QAbstractButton* ButtonFor(const QWidget& window, QKeyCombination key) {
     for (const Control& row : MainWindowRows()) {
-        if (row.kind == Kind::Button && IsKey(row.runs, key)) {
+        if (row.kind == Kind::Button && IsKey(study::design::KeyThatRuns(row), key)) {
             return window.findChild<QAbstractButton*>(QLatin1String(row.name));
         }
     }
@@ -222,7 +222,7 @@ bool KeyDispatcher::HandleKey(QWidget* receiver, QKeyEvent& key, bool shortcutOv
     const MenuMatch match = Search(*window_, CombinationOf(key));
     if (match.item != nullptr) {
         key.accept();
-        if (!shortcutOverride && match.runs) match.item->trigger();
+        if (!shortcutOverride && match.enabled) match.item->trigger();
         return true;
     }
 

@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QHash>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include <vector>
 #include <utility>
 
+#include "app/dispatch.h"
 #include "app/error_box.h"
 #include "study/design.h"
 #include "study/design_text.h"
@@ -44,9 +44,8 @@ using study::design::Handler;
 using study::design::Kind;
 using study::design::Tab;
 
-const Control& Row(std::string_view name) {
-    return study::design::Row(study::design::Window::Form1, name);
-}
+// The main window's own row of the design.
+const Control& WindowRow() { return study::design::ControlsOf(study::design::Window::Form1).front(); }
 
 QString Text(const Control& row) { return QString::fromUtf8(row.text); }
 
@@ -133,7 +132,9 @@ struct Form1Window::Impl {
     QComboBox* ComboBox1 = nullptr;
     PushButton* Susumeru = nullptr;
     PushButton* Sakujo = nullptr;
-    PushButton* Yomikomi = nullptr;
+    // The button with the style's close picture, which it gets at the first
+    // showing.
+    PushButton* closeButton = nullptr;
 
     QTimer* Timer1 = nullptr;
     HintController* hints = nullptr;
@@ -161,7 +162,6 @@ struct Form1Window::Impl {
     void SetTabStops();
     void BindLogic();
     void WireEvents();
-    std::function<void()> HandlerOf(Handler h);
     void Tick();
     // Whether the window takes the drag or drop `e` now (files, no modal
     // dialog or box open); answers the event either way.
@@ -184,7 +184,7 @@ struct Form1Window::Impl {
 };
 
 void Form1Window::Impl::BuildClient() {
-    const Control& window = Row("Form1");
+    const Control& window = WindowRow();
     client = new QWidget(&w);
     client->setObjectName(QStringLiteral("client"));
     client->setFocusPolicy(Qt::NoFocus);
@@ -303,17 +303,19 @@ void Form1Window::Impl::SetUpComboBox(const Control& row) {
 }
 
 void Form1Window::Impl::SetUpButtons() {
-    Susumeru = Widget<PushButton>("Susumeru");
-    Sakujo = Widget<PushButton>("Sakujo");
-    Yomikomi = Widget<PushButton>("Yomikomi");
+    Susumeru = Widget<PushButton>(study::names::Susumeru);
+    Sakujo = Widget<PushButton>(study::names::Sakujo);
 
-    // BitBtn1's picture, the style's, comes at the first showing (see
-    // setVisible).
-    Widget<PushButton>("Hozon")->setIcon(PictureIcon(Picture::Hozon));
-    Yomikomi->setIcon(PictureIcon(Picture::Yomikomi));
-    Sakujo->setIcon(PictureIcon(Picture::Sakujo));
-    for (const char* pictured : {"BitBtn1", "Hozon", "Yomikomi", "Sakujo"}) {
-        Widget<PushButton>(pictured)->setIconSize(QSize(kPictureSize, kPictureSize));
+    for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
+        if (row.picture == Picture::None) continue;
+        auto* b = Widget<PushButton>(row.name);
+        // The style's close picture comes at the first showing (see
+        // setVisible).
+        if (row.picture == Picture::Close)
+            closeButton = b;
+        else
+            b->setIcon(PictureIcon(row.picture));
+        b->setIconSize(QSize(kPictureSize, kPictureSize));
     }
     // The default button of the window: drawn with the default frame (Enter
     // is the key dispatcher's).
@@ -331,7 +333,7 @@ void Form1Window::Impl::SetTabStops() {
 
 void Form1Window::Impl::BindLogic() {
     caption = std::make_unique<WindowCaption>(&w);
-    caption->SetDesign(Text(Row("Form1")));
+    caption->SetDesign(Text(WindowRow()));
     comboCtl = std::make_unique<ComboText>(ComboBox1);
 
     study::Controls c;
@@ -364,49 +366,10 @@ void Form1Window::Impl::BindLogic() {
     commands = std::make_unique<app::FormCommands>(*form, s);
 }
 
-std::function<void()> Form1Window::Impl::HandlerOf(Handler h) {
-    study::TForm1& f = *form;
-    app::FormCommands& cmd = *commands;
-    switch (h) {
-        case Handler::YomikomiClick: return [&cmd] { cmd.YomikomiClick(); };
-        case Handler::HozonClick: return [&cmd] { cmd.HozonClick(); };
-        case Handler::TojiruClick: return [&cmd] { cmd.TojiruClick(); };
-        case Handler::K10Click: return [&cmd] { cmd.K10Click(); };
-        case Handler::K11Click: return [&cmd] { cmd.K11Click(); };
-        case Handler::K1Click: return [&cmd] { cmd.K1Click(); };
-        case Handler::K7Click: return [this] { w.K7Click(); };
-        case Handler::SusumeruClick: return [&f] { f.SusumeruClick(); };
-        case Handler::Button3Click: return [&f] { f.Button3Click(); };
-        case Handler::ModoruClick: return [&f] { f.ModoruClick(); };
-        case Handler::K5Click: return [&f] { f.K5Click(); };
-        case Handler::N4Click: return [&f] { f.N4Click(); };
-        case Handler::Button1Click: return [&f] { f.Button1Click(); };
-        case Handler::K8Click: return [&f] { f.K8Click(); };
-        case Handler::MiruClick: return [&f] { f.MiruClick(); };
-        case Handler::Button2Click: return [&f] { f.Button2Click(); };
-        case Handler::SakujoClick: return [&f] { f.SakujoClick(); };
-        case Handler::Button6Click: return [&f] { f.Button6Click(); };
-        case Handler::K3Click: return [&f] { f.K3Click(); };
-        case Handler::Add1Click: return [&f] { f.Add1Click(); };
-        case Handler::Change1Click: return [&f] { f.Change1Click(); };
-        case Handler::BitBtn2Click: return [&f] { f.BitBtn2Click(); };
-        case Handler::N2Click: return [&f] { f.N2Click(); };
-        case Handler::N3Click: return [&f] { f.N3Click(); };
-        // BitBtn1 has no handler of its own: it closes the window like the
-        // title bar does.
-        case Handler::CloseWindow: return [this] { w.close(); };
-        case Handler::None:
-        case Handler::OKButtonClick:
-            break;
-    }
-    throw std::logic_error("no handler in the main window");
-}
-
 void Form1Window::Impl::WireEvents() {
     for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
         if (row.handler == Handler::None) continue;
-        std::function<void()> handler = HandlerOf(row.handler);
-        auto run = [this, handler] { Run(handler); };
+        auto run = [this, h = row.handler] { Run([this, h] { app::Run(h, *form, *commands, w); }); };
         const QString name = QLatin1String(row.name);
         if (QAction* a = items.value(name)) {
             QObject::connect(a, &QAction::triggered, &w, run);
@@ -488,7 +451,7 @@ void Form1Window::Impl::ShowDefaultFrame(QWidget* focus) {
 Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent), d_(std::make_unique<Impl>(*this, services)) {
     InstallFaceSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QLatin1String(WindowRow().name));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
@@ -503,11 +466,11 @@ Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
     d_->BindLogic();
     d_->WireEvents();
 
-    const Control& design = Row("Form1");
+    const Control& design = WindowRow();
     move(design.rect.x, design.rect.y);
     resize(design.rect.width, design.rect.height + d_->MainMenu1->sizeHint().height());
     // The first Tab stop has the focus when the window first becomes active.
-    d_->Yomikomi->setFocus(Qt::OtherFocusReason);
+    d_->tabStops.front()->setFocus(Qt::OtherFocusReason);
 
     d_->Run([this] { d_->commands->FormCreate(); });
     d_->Timer1->start();
@@ -531,8 +494,8 @@ QAbstractButton* Form1Window::SakujoButton() const { return d_->Sakujo; }
 QTimer* Form1Window::Timer1() const { return d_->Timer1; }
 
 void Form1Window::setVisible(bool visible) {
-    auto* close = d_->Widget<PushButton>("BitBtn1");
-    const bool first = visible && close->icon().isNull();
+    PushButton* close = d_->closeButton;
+    const bool first = visible && close != nullptr && close->icon().isNull();
     QMainWindow::setVisible(visible);
     // The style looks its close picture up in the desktop's icon theme,
     // which takes longer than the rest of the window. It is asked for once

@@ -68,13 +68,14 @@ public:
     // How K7Click makes the About box when none is set yet: start-up makes
     // it after this window's first paint, or at the first K7 before then.
     void SetAboutBoxMaker(std::function<TAboutBox*()> make);
-    void K7Click();
 
-    // app::IMainWindow: closes the window, which ends the program.
+    // app::IMainWindow: closes the window, which ends the program; shows the
+    // About box.
     void Close() override;
     // Shows or hides the window; the first showing also gives BitBtn1 its
     // picture.
     void setVisible(bool visible) override;
+    void K7Click() override;
 
 protected:
     // Closing the window by any route ends the program, with no question.

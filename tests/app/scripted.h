@@ -46,7 +46,9 @@ public:
 class RecordingWindow final : public app::IMainWindow {
 public:
     int closes = 0;
+    int aboutBoxes = 0;
     void Close() override { ++closes; }
+    void K7Click() override { ++aboutBoxes; }
 };
 
 }  // namespace test

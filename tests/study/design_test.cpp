@@ -110,8 +110,8 @@ TEST(Design, AMnemonicOfAMenuOrButtonIsItsAltShortcut) {
         }
         ASSERT_NE(c.shortcut, nullptr);
         EXPECT_EQ(std::string(c.shortcut), std::string("Alt+") + m);
-        ASSERT_NE(c.runs, nullptr);
-        EXPECT_STREQ(c.runs, c.shortcut);
+        ASSERT_NE(study::design::KeyThatRuns(c), nullptr);
+        EXPECT_STREQ(study::design::KeyThatRuns(c), c.shortcut);
     }
 }
 
@@ -120,20 +120,50 @@ TEST(Design, AMenuKeyRunsTheFirstItemInMenuOrderThatShowsIt) {
     for (const Control& c : study::design::ControlsOf(Window::Form1)) {
         if (c.kind != Kind::MenuItem || c.shortcut == nullptr) {
             if (c.kind == Kind::MenuItem) {
-                EXPECT_EQ(c.runs, nullptr) << c.name;
+                EXPECT_EQ(study::design::KeyThatRuns(c), nullptr) << c.name;
             }
             continue;
         }
         SCOPED_TRACE(c.name);
         const bool first = taken.insert(c.shortcut).second;
         if (first) {
-            ASSERT_NE(c.runs, nullptr);
-            EXPECT_STREQ(c.runs, c.shortcut);
+            ASSERT_NE(study::design::KeyThatRuns(c), nullptr);
+            EXPECT_STREQ(study::design::KeyThatRuns(c), c.shortcut);
         } else {
-            EXPECT_EQ(c.runs, nullptr) << "an earlier item takes " << c.shortcut;
+            EXPECT_EQ(study::design::KeyThatRuns(c), nullptr) << "an earlier item takes " << c.shortcut;
         }
     }
     EXPECT_TRUE(taken.count("Ctrl+A")) << "K8 shows Add's key";
+    // What a person meets: Ctrl+A, shown by both, runs Add; K8 has no key.
+    const Control& add = study::design::Row(Window::Form1, "Add1");
+    const Control& k8 = study::design::Row(Window::Form1, "K8");
+    EXPECT_STREQ(study::design::KeyThatRuns(add), "Ctrl+A");
+    EXPECT_STREQ(k8.shortcut, "Ctrl+A");
+    EXPECT_EQ(study::design::KeyThatRuns(k8), nullptr);
+}
+
+// How each control is presented follows from its kind: the frames as
+// groups, the counters and the status strip reading their text, the link by
+// its address; everything else as the toolkit presents it.
+TEST(Design, EachKindIsPresentedAsItsControlsAreRead) {
+    using study::design::Presented;
+    using study::design::PresentedAs;
+    const std::map<std::string, Presented> expected = {
+        {"Panel1", Presented::Group},   {"Panel2", Presented::Group},  {"Panel3", Presented::Group},
+        {"Label4", Presented::Counter}, {"nmon", Presented::Counter},  {"kmon", Presented::Counter},
+        {"zmon", Presented::Counter},   {"Panel4", Presented::Status},
+    };
+    for (const Control& c : study::design::ControlsOf(Window::Form1)) {
+        const auto it = expected.find(c.name);
+        EXPECT_EQ(PresentedAs(c.kind), it != expected.end() ? it->second : Presented::Plain) << c.name;
+    }
+    const auto about = study::design::ControlsOf(Window::AboutBox);
+    for (const Control& c : about) {
+        const Presented want = std::string_view(c.name) == "Panel1"      ? Presented::Group
+                               : std::string_view(c.name) == "URLLabel1" ? Presented::Link
+                                                                         : Presented::Plain;
+        EXPECT_EQ(PresentedAs(c.kind), want) << c.name;
+    }
 }
 
 TEST(Design, EveryTextIsOneTheCodePageHolds) {

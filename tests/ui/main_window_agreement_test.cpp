@@ -59,6 +59,7 @@ std::ostream& operator<<(std::ostream& os, const ControlState& s) {
 class NoWindow : public app::IMainWindow {
 public:
     void Close() override {}
+    void K7Click() override {}
 };
 
 // The plain form of the window, wired like the real one.

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -25,8 +27,24 @@ QWidget* Target(karteva::Program& p) {
     return w != nullptr ? w : &p.Window();
 }
 
-void Key(karteva::Program& p, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
-    QTest::keyClick(Target(p), key, mods);
+// Presses the key of the first menu item that runs `h`, or clicks its
+// button when it has no such item.
+void Press(karteva::Program& p, Handler h) {
+    const study::design::Control* button = nullptr;
+    for (const study::design::Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
+        if (row.handler != h) continue;
+        const char* key = study::design::KeyThatRuns(row);
+        if (row.kind == study::design::Kind::MenuItem && key != nullptr) {
+            const QKeyCombination k = QKeySequence::fromString(QLatin1String(key), QKeySequence::PortableText)[0];
+            QTest::keyClick(Target(p), k.key(), k.keyboardModifiers());
+            return;
+        }
+        if (row.kind == study::design::Kind::Button && button == nullptr) button = &row;
+    }
+    ASSERT_NE(button, nullptr) << "no menu key or button gives this command";
+    auto* b = p.Window().findChild<QPushButton*>(QLatin1String(button->name));
+    ASSERT_NE(b, nullptr) << button->name;
+    if (b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Types `text` into box 1, as an input method hands over a character.
@@ -50,39 +68,26 @@ std::string DeckFileBytes() {
     return bytes;
 }
 
-std::vector<Command> CommandsOf(unsigned seed) {
+std::vector<Handler> CommandsOf(unsigned seed) {
     std::mt19937 gen(seed);
-    const Command mix[] = {Command::Next, Command::Next, Command::Next, Command::Back, Command::First,
-                           Command::Memorised, Command::Memorised, Command::Swap, Command::Add, Command::Change};
-    std::vector<Command> commands = {Command::Swap};
+    const Handler mix[] = {Handler::SusumeruClick, Handler::SusumeruClick, Handler::SusumeruClick,
+                           Handler::ModoruClick,   Handler::K5Click,       Handler::SakujoClick,
+                           Handler::SakujoClick,   Handler::Button6Click,  Handler::Add1Click,
+                           Handler::Change1Click};
+    std::vector<Handler> commands = {Handler::Button6Click};
     while (commands.size() < static_cast<std::size_t>(kCommands))
         commands.push_back(mix[gen() % (sizeof mix / sizeof mix[0])]);
     return commands;
 }
 
-void Give(karteva::Program& p, Command c, int serial) {
-    switch (c) {
-    case Command::Load: Key(p, Qt::Key_L); break;
-    case Command::Save: Key(p, Qt::Key_S); break;
-    case Command::Next: Key(p, Qt::Key_D); break;
-    case Command::Back: Key(p, Qt::Key_R); break;
-    case Command::First: Key(p, Qt::Key_G); break;
-    case Command::Memorised: {
-        auto* button = p.Window().findChild<QPushButton*>(QStringLiteral("Sakujo"));
-        if (button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
-        break;
-    }
-    case Command::Swap: Key(p, Qt::Key_W); break;
-    case Command::Add:
-        Key(p, Qt::Key_E);
+void Give(karteva::Program& p, Handler h, int serial) {
+    if (h == Handler::Add1Click) {
+        Press(p, Handler::K3Click);
         TypeIntoBox1(p, QStringLiteral("新%1").arg(serial % 7));
-        Key(p, Qt::Key_A);
-        break;
-    case Command::Change:
+    } else if (h == Handler::Change1Click) {
         TypeIntoBox1(p, QStringLiteral("改"));
-        Key(p, Qt::Key_C);
-        break;
     }
+    Press(p, h);
     QApplication::processEvents();
     p.Unsaved().WritePending();
 }
@@ -100,14 +105,14 @@ int ChildMain(int argc, char** argv) {
     karteva::Program p;
     p.Show();
     if (!QTest::qWaitFor([&] { return p.AboutBox().FormCreateHasRun(); }, 20000)) return 3;
-    Give(p, Command::Load);
-    for (int i = 0; const Command c : CommandsOf(seed)) {
-        Give(p, c, i);
+    Give(p, Handler::YomikomiClick);
+    for (int i = 0; const Handler h : CommandsOf(seed)) {
+        Give(p, h, i);
         std::printf("%d\n", ++i);
         std::fflush(stdout);
     }
     if (exitAfter) {
-        Key(p, Qt::Key_X);
+        Press(p, Handler::TojiruClick);
         return QTest::qWaitFor([&] { return !p.Window().isVisible(); }, 20000) ? 0 : 4;
     }
     for (;;) QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "study/design.h"
+
 namespace karteva {
 class Program;
 }  // namespace karteva
 
 namespace test {
 
-enum class Command { Load, Save, Next, Back, First, Memorised, Swap, Add, Change };
+using study::design::Handler;
 
 // How many commands a seed gives.
 inline constexpr int kCommands = 30;
@@ -21,13 +23,17 @@ inline constexpr int kCommands = 30;
 std::string DeckFileBytes();
 
 // The commands of `seed`: first a swap (so that something is kept from the
-// first command on), then a random mix.
-std::vector<Command> CommandsOf(unsigned seed);
+// first command on), then a random mix of Next, Back, to the first card,
+// Memorised, swap, Add and Change.
+std::vector<Handler> CommandsOf(unsigned seed);
 
-// Gives the command by its key or click (confirmations are answered by the
-// message boxes' hook), then writes what it changed. `serial`, the
-// command's place in its run, names what Add types.
-void Give(karteva::Program& p, Command c, int serial = 0);
+// Gives the command of `h` as a person does: the key of the first menu item
+// of the design it runs by, or else a click on its button when that is
+// enabled (confirmations are answered by the message boxes' hook); Add
+// first empties the boxes (K3) and types a card, Change types over box 1.
+// Then writes what it changed. `serial`, the command's place in its run,
+// names what Add types.
+void Give(karteva::Program& p, Handler h, int serial = 0);
 
 // The child: starts the program with the deck loaded, gives the commands of
 // `seed` and writes each one's number on its output once it is kept; then,

@@ -34,7 +34,7 @@
 
 namespace {
 
-using test::Command;
+using test::Handler;
 
 constexpr int kDeadlineMs = 20000;
 
@@ -102,14 +102,14 @@ protected:
     // Loads the deck through Ctrl+L and the open dialog.
     void Load(karteva::Program& p, Answers& answers) {
         answers.savePath = deckPath;
-        test::Give(p, Command::Load);
+        test::Give(p, Handler::YomikomiClick);
         EXPECT_EQ(p.Window().Form().DisplayMode, study::ModeQuestion) << "the deck was not loaded";
     }
     // Saves through Ctrl+S and returns the bytes written.
     std::string SaveAs(karteva::Program& p, Answers& answers, const std::string& name) {
         const std::string path = dir.File(name);
         answers.savePath = path;
-        test::Give(p, Command::Save);
+        test::Give(p, Handler::HozonClick);
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDeadlineMs));
         return test::ReadBytes(path);
     }
@@ -122,7 +122,7 @@ protected:
         answers.queue.assign(200, QMessageBox::Yes);
         auto p = Start(answers, 0);
         Load(*p, answers);
-        const std::vector<Command> commands = test::CommandsOf(seed);
+        const std::vector<Handler> commands = test::CommandsOf(seed);
         for (int i = 0; i < n; ++i) test::Give(*p, commands[static_cast<std::size_t>(i)], i);
         return SaveAs(*p, answers, "reference.dat");
     }
@@ -165,9 +165,9 @@ TEST_F(UnsavedWorkWindow, NoDiscardsAndASaveEndsWhatIsKept) {
             answers.queue.assign(10, QMessageBox::Yes);
             auto p = Start(answers, 0);
             Load(*p, answers);
-            test::Give(*p, Command::Swap);
-            test::Give(*p, Command::Next);
-            test::Give(*p, Command::Memorised);
+            test::Give(*p, Handler::Button6Click);
+            test::Give(*p, Handler::SusumeruClick);
+            test::Give(*p, Handler::SakujoClick);
             if (save) SaveAs(*p, answers, "saved.dat");
         }
         if (!save) {
@@ -190,7 +190,7 @@ TEST_F(UnsavedWorkWindow, TheQuestionWaitsUntilADialogOpenedBeforeItIsClosed) {
         answers.queue.assign(10, QMessageBox::Yes);
         auto p = Start(answers, 0);
         Load(*p, answers);
-        test::Give(*p, Command::Swap);
+        test::Give(*p, Handler::Button6Click);
     }
     Answers answers;
     answers.queue = {QMessageBox::Yes};

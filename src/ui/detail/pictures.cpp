@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace ui {
@@ -105,9 +106,12 @@ const Rows& RowsOf(Picture which) {
     switch (which) {
         case Picture::Hozon: return kHozon;
         case Picture::Yomikomi: return kYomikomi;
-        case Picture::Sakujo: break;
+        case Picture::Sakujo: return kSakujo;
+        case Picture::None:
+        case Picture::Close:
+            break;
     }
-    return kSakujo;
+    throw std::logic_error("no drawn picture");
 }
 
 // The disabled copy: every drawn pixel that is not white becomes a grey

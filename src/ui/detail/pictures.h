@@ -4,13 +4,17 @@
 #include <QIcon>
 #include <QImage>
 
+#include "study/design.h"
+
 namespace ui {
 
-enum class Picture { Hozon, Yomikomi, Sakujo };
+// The drawn ones are Hozon, Yomikomi and Sakujo.
+using study::design::Picture;
 
 inline constexpr int kPictureSize = 16;
 
-// The button's 32 by 16 picture strip in 16 colours: the picture on the
+// The button's 32 by 16 picture strip (a drawn picture; std::logic_error
+// for any other) in 16 colours: the picture on the
 // left, its grey embossed copy for the disabled button on the right, olive
 // (128, 128, 0) where nothing is drawn.
 QImage PictureStrip(Picture which);
