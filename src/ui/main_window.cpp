@@ -87,6 +87,11 @@ public:
         } open(errorBoxes_);
         inner_.ErrorBox(text);
     }
+    // The boxes shown are the inner ones: they speak the code page too.
+    void BindCodePage(const deck::CodePage* cp) override {
+        study::IMessageBoxes::BindCodePage(cp);
+        inner_.BindCodePage(cp);
+    }
 
 private:
     study::IMessageBoxes& inner_;
@@ -159,6 +164,9 @@ struct Form1Window::Impl {
     void SetUpButtons();
     void SetTabStops();
     void BindLogic();
+    // Binds every control of the window that turns text into bytes to `cp`,
+    // the form's code page.
+    void BindCodePage(const deck::CodePage& cp);
     void WireEvents();
     std::function<void()> HandlerOf(Handler h);
     void Tick();
@@ -211,7 +219,8 @@ void Form1Window::Impl::BuildControl(const Control& row) {
         case Kind::Box: {
             auto* box = new MemoBox(study::design::BoxFont(row), RectOf(row), ParentOf(row));
             BoxControl control(box);
-            study::SetDesignText(control, row.text);
+            // The window starts in code page 932, as the form does.
+            study::SetDesignText(control, row.text, box->CodePageNow());
             made = box;
             break;
         }
@@ -352,7 +361,12 @@ void Form1Window::Impl::BindLogic() {
     });
 
     study::IRandom& random = services.Random != nullptr ? *services.Random : ownRandom;
-    form = std::make_unique<study::TForm1>(c, messages, random);
+    form = std::make_unique<study::TForm1>(
+        [this, &c](const deck::CodePage& cp) {
+            BindCodePage(cp);
+            return c;
+        },
+        messages, random);
 
     app::Services s;
     s.OpenDialog1 = services.OpenDialog1;
@@ -361,6 +375,17 @@ void Form1Window::Impl::BindLogic() {
     s.MainWindow = &w;
     s.UserTxtFolder = services.UserTxtFolder;
     commands = std::make_unique<app::FormCommands>(*form, s);
+}
+
+void Form1Window::Impl::BindCodePage(const deck::CodePage& cp) {
+    caption->BindCodePage(cp);
+    comboCtl->BindCodePage(cp);
+    for (const auto& button : buttonControls) button->BindCodePage(cp);
+    for (QWidget* widget : widgets) {
+        if (auto* box = dynamic_cast<MemoBox*>(widget)) box->BindCodePage(cp);
+        if (auto* label = dynamic_cast<CaptionLabel*>(widget)) label->BindCodePage(cp);
+        if (auto* panel = dynamic_cast<StatusPanel*>(widget)) panel->BindCodePage(cp);
+    }
 }
 
 std::function<void()> Form1Window::Impl::HandlerOf(Handler h) {
