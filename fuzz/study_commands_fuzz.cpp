@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     study::PlainControls controls;
     InputMessages messages(in);
     InputRandom random(in);
-    study::TForm1 f(controls.Bind(), messages, random);
+    study::TForm1 f(controls.Binder(), messages, random);
     messages.form = &f;
     NoWindow window;
     app::Services services;  // no dialogs: the file and font commands end as cancelled

@@ -174,7 +174,7 @@ struct Window {
     study::PlainControls ctl;
     Answering messages;
     Counting random;
-    study::TForm1 form{ctl.Bind(), messages, random};
+    study::TForm1 form{ctl.Binder(), messages, random};
 
     explicit Window(const DeckFile& file) {
         form.Deck.LoadFromFile(file.path);

@@ -20,7 +20,7 @@ struct Window {
     study::PlainControls ctl;
     Answering messages;
     Counting random;
-    study::TForm1 form{ctl.Bind(), messages, random};
+    study::TForm1 form{ctl.Binder(), messages, random};
 
     explicit Window(int card) {
         form.Deck.Add("Benchmark deck");

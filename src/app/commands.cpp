@@ -76,7 +76,7 @@ FormCommands::FormCommands(study::TForm1& form, const Services& services)
 void FormCommands::FormCreate() {
     // Start-up speaks the code page of user.txt, and code page 932 without
     // one, until a deck is loaded.
-    deck::SetProgramCodePage(deck::CodePage::Cp932);
+    f_.CodePage = deck::CodePage::Cp932;
     f_.Deck.Clear();
     f_.UserLines.Clear();
     // UserLines lives only while this runs, also when user.txt fails it.
@@ -86,22 +86,21 @@ void FormCommands::FormCreate() {
     } discard{f_.UserLines};
 
     if (ReadUserTxt(s_.UserTxtFolder, [this](const std::string& path) { f_.UserLines.LoadFromFile(path); })) {
-        deck::SetProgramCodePage(f_.UserLines.FileCodePage());
+        f_.CodePage = f_.UserLines.FileCodePage();
         if (f_.UserLines.Get(1) == deck::IntToStr(kUserTxtMarker)) {
             // The byte-order mark is no part of the caption.
             std::string_view caption = f_.UserLines.View(0);
-            if (deck::ProgramCodePage() == deck::CodePage::Utf8 && caption.starts_with(deck::kUtf8Bom)) {
-                caption.remove_prefix(deck::kUtf8Bom.size());
-            }
+            const std::string_view mark = deck::ByteOrderMark(f_.CodePage);
+            if (caption.starts_with(mark)) caption.remove_prefix(mark.size());
             SetBaseCaption(std::string(caption));
             f_.Greeting = f_.UserLines.Get(2);  // a user.txt of two lines stops here
         } else {
-            SetBaseCaption(text::kCaptionUserTxt);
-            f_.Greeting = text::kGreeting;
+            SetBaseCaption(std::string(text::kCaptionUserTxt.In(f_.CodePage)));
+            f_.Greeting = text::kGreeting.In(f_.CodePage);
         }
     } else {
-        SetBaseCaption(text::kCaptionNoUserTxt);
-        f_.Greeting = text::kGreeting;
+        SetBaseCaption(std::string(text::kCaptionNoUserTxt.In(f_.CodePage)));
+        f_.Greeting = text::kGreeting.In(f_.CodePage);
     }
 
     f_.Random().Seed(static_cast<std::uint32_t>(s_.Clock()));
@@ -132,7 +131,8 @@ bool FormCommands::ReadDeck(std::string path) {
             return true;
         } catch (const deck::EFOpenError& e) {
             // The message as it is: this box adds no full stop.
-            if (f_.Messages().RetryCancel(e.Message(), text::kRetryCaption) != study::Answer::Retry) {
+            if (f_.Messages().RetryCancel(e.Message(f_.CodePage), std::string(text::kRetryCaption.In(f_.CodePage))) !=
+                study::Answer::Retry) {
                 return false;
             }
         }
@@ -143,20 +143,20 @@ bool FormCommands::ReadDeck(std::string path) {
 }
 
 void FormCommands::SetBaseCaption(std::string caption) {
-    caption_ = {caption, deck::ProgramCodePage()};
+    caption_ = {caption, f_.CodePage};
     f_.BaseCaption = std::move(caption);
 }
 
 void FormCommands::SpeakCodePage(deck::CodePage cp) {
-    const deck::CodePage was = deck::ProgramCodePage();
+    const deck::CodePage was = f_.CodePage;
     if (cp == was) return;
     f_.BaseCaption = deck::Transcode(caption_.bytes, caption_.codePage, cp);
-    deck::SetProgramCodePage(cp);
+    f_.CodePage = cp;
 }
 
 void FormCommands::ShowPathInCaption() {
-    f_.Ctl().Form1->SetCaption(f_.BaseCaption + text::kPathSeparator +
-                               deck::NativeToText(f_.DeckFileName));
+    f_.Ctl().Form1->SetCaption(f_.BaseCaption + std::string(text::kPathSeparator.In(f_.CodePage)) +
+                               deck::NativeToText(f_.DeckFileName, f_.CodePage));
 }
 
 void FormCommands::YomikomiClick() {

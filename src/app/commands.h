@@ -82,7 +82,7 @@ public:
     void HozonClick();     // Save
     // Makes the deck already in Deck current as Load does once it has read
     // a file: `fileName` as DeckFileName (the caption shows it, or only the
-    // base caption when it is empty), `cp` spoken. Nothing is read.
+    // base caption when it is empty), `cp` the form's code page. Nothing is read.
     void ShowRestoredDeck(const std::string& fileName, deck::CodePage cp);
     void TojiruClick();    // Exit
     void K10Click();       // font of box 1
@@ -104,10 +104,10 @@ private:
     // Load's steps after the deck was read: font sizes, the title position,
     // the caption and panel, the enabled commands, the question, the focus.
     void ShowLoadedDeck();
-    // BaseCaption <- `caption`, in the code page spoken now, which
+    // BaseCaption <- `caption`, in the form's code page now, which
     // SpeakCodePage carries it from.
     void SetBaseCaption(std::string caption);
-    // Makes `cp` the program's code page (that of the deck just read), with
+    // Makes `cp` the form's code page (that of the deck just read), with
     // the window's base caption in it.
     void SpeakCodePage(deck::CodePage cp);
     // Window caption <- BaseCaption + " - " + DeckFileName.

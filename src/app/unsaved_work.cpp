@@ -17,6 +17,7 @@
 #include "app/error_box.h"
 #include "app/texts.h"
 #include "deck/codec.h"
+#include "deck/errors.h"
 #include "deck/journal.h"
 #include "deck/placeholder.h"
 #include "deck/state_folder.h"
@@ -27,8 +28,16 @@ namespace {
 
 constexpr std::string_view kJournalEnding = ".journal";
 
-std::string WithPath(const deck::ProgramText& pattern, const std::string& path) {
-    return deck::ReplaceFirst(pattern, "%s", deck::NativeToText(path));
+// `pattern` with `path` in place of its "%s", in code page `cp`.
+std::string WithPath(const deck::ProgramText& pattern, const std::string& path, deck::CodePage cp) {
+    return deck::ReplaceFirst(std::string(pattern.In(cp)), "%s", deck::NativeToText(path, cp));
+}
+
+// What `e` says: the program's message in code page `cp`, or what() of an
+// error that is none of the program's.
+std::string WhatOf(const std::exception& e, deck::CodePage cp) {
+    if (const auto* error = dynamic_cast<const deck::EError*>(&e)) return error->Message(cp);
+    return e.what();
 }
 
 std::string LocalTime(std::int64_t ms) {
@@ -101,7 +110,7 @@ struct UnsavedWork::Session {
 UnsavedWork::UnsavedWork(study::TForm1& form, Hooks hooks) : f_(form), hooks_(std::move(hooks)) {
     current_ = std::make_unique<Session>();
     current_->header.createdMs = hooks_.Now();
-    current_->header.codePage = deck::ProgramCodePage();
+    current_->header.codePage = f_.CodePage;
     current_->header.baseLines = f_.Deck.Lines();
     current_->fileName = f_.DeckFileName;
     f_.Deck.SetListener(this);
@@ -131,7 +140,7 @@ void UnsavedWork::Note(bool change, Record&& record) noexcept {
     } catch (...) {
         // No memory for the record: what is kept would no longer be the deck.
         s.failed = true;
-        error_ = WithPath(text::kKeptCannotWrite, Folder());
+        error_ = WithPath(text::kKeptCannotWrite, Folder(), f_.CodePage);
     }
     if (change) s.unsaved = true;
     if (wasEmpty && hooks_.WriteSoon) hooks_.WriteSoon();
@@ -196,7 +205,7 @@ void UnsavedWork::Loaded(const deck::TStringList& list, const std::string& path)
         current_ = std::move(s);
     } catch (...) {
         current_.reset();
-        error_ = WithPath(text::kKeptCannotWrite, Folder());
+        error_ = WithPath(text::kKeptCannotWrite, Folder(), f_.CodePage);
     }
 }
 
@@ -205,7 +214,7 @@ void UnsavedWork::CloseCurrent() noexcept {
     try {
         WriteSession(*current_);
     } catch (const std::exception& e) {
-        error_ = e.what();
+        error_ = WhatOf(e, f_.CodePage);
     }
     if (current_->unsaved && current_->file) {
         closed_.push_back(std::move(current_));
@@ -220,7 +229,7 @@ void UnsavedWork::WriteSession(Session& s) {
         s.pending.clear();
         return;
     }
-    const std::string failure = WithPath(text::kKeptCannotWrite, Folder());
+    const std::string failure = WithPath(text::kKeptCannotWrite, Folder(), f_.CodePage);
     if (!s.file) {
         try {
             deck::StateFolder();
@@ -294,13 +303,14 @@ void UnsavedWork::OfferKept(FormCommands& commands, study::IMessageBoxes& boxes)
         try {
             Offer(path, commands, boxes);
         } catch (const std::exception& e) {
-            boxes.ErrorBox(ErrorBoxText(e.what()));
+            boxes.ErrorBox(ErrorBoxText(WhatOf(e, f_.CodePage), f_.CodePage));
         }
     }
 }
 
 void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::IMessageBoxes& boxes) {
-    const std::string unreadable = WithPath(text::kKeptUnreadable, path);
+    const deck::CodePage cp = f_.CodePage;
+    const std::string unreadable = WithPath(text::kKeptUnreadable, path, cp);
     std::unique_ptr<deck::JournalFile> file;
     deck::JournalContent kept;
     try {
@@ -341,26 +351,27 @@ void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::
         return;
     }
 
-    const std::string named = diskPath.empty() ? std::string(text::kKeptUnnamed) : deck::NativeToText(diskPath);
-    std::string question = deck::ReplaceFirst(text::kKeptQuestion, "%s", named);
+    const std::string named =
+        diskPath.empty() ? std::string(text::kKeptUnnamed.In(cp)) : deck::NativeToText(diskPath, cp);
+    std::string question = deck::ReplaceFirst(std::string(text::kKeptQuestion.In(cp)), "%s", named);
     // One time when all were made in one minute; the day once when in one day.
     const std::string from = LocalTime(first);
     std::string to = LocalTime(last);
     const std::string times = from == to ? from
-                              : deck::ReplaceFirst(deck::ReplaceFirst(text::kKeptTimes, "%1", from), "%2",
+                              : deck::ReplaceFirst(deck::ReplaceFirst(std::string(text::kKeptTimes.In(cp)), "%1", from), "%2",
                                         from.substr(0, 11) == to.substr(0, 11) ? to.substr(11) : to);
     question = deck::ReplaceFirst(std::move(question), "%t", times);
     const deck::FileIdentity now = deck::IdentityOf(diskPath);
     const bool onDisk = !diskPath.empty();
     const bool fileChanged = onDisk && now != expected;
     if (onDisk && !now.exists) {
-        question += text::kKeptFileMissing;
+        question += text::kKeptFileMissing.In(cp);
     } else if (fileChanged) {
-        question += text::kKeptFileChanged;
+        question += text::kKeptFileChanged.In(cp);
     }
-    if (kept.cutTail) question += text::kKeptCutTail;
+    if (kept.cutTail) question += text::kKeptCutTail.In(cp);
 
-    if (boxes.AskYesNo(question, text::kKeptCaption) != study::Answer::Yes) {
+    if (boxes.AskYesNo(question, std::string(text::kKeptCaption.In(cp))) != study::Answer::Yes) {
         file->Remove();
         return;
     }
@@ -372,7 +383,7 @@ void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::
     if (h.baseIsFile && !haveCopy && deck::IdentityOf(h.deckPath) != h.identity) {
         file.reset();
         PutAside(path);
-        throw deck::EJournalError(WithPath(text::kKeptNoBase, h.deckPath));
+        throw deck::EJournalError(WithPath(text::kKeptNoBase, h.deckPath, cp));
     }
     deck::TStringList& deck = f_.Deck;
     deck.SetListener(nullptr);

@@ -31,9 +31,9 @@ inline constexpr std::size_t kMaxLineRead = 4096;
 
 // Appends the field's lines to the box in one step (the caller has emptied
 // it). Only a "|" that is a character of its own separates, never the trail
-// byte of a two-byte character.
-void SplitToBox(const std::string& field, ILineBox& box,
-                const LeadBytes& lead = ProgramLeadBytes());
+// byte of a two-byte character (by `lead`, the deck's code page's lead
+// bytes).
+void SplitToBox(const std::string& field, ILineBox& box, const LeadBytes& lead);
 
 // The box's lines joined by "|".
 std::string JoinBox(const ILineBox& box);

@@ -9,8 +9,6 @@
 namespace deck {
 namespace {
 
-CodePage programCodePage = CodePage::Cp932;
-
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool Continuation(unsigned char b, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
@@ -137,13 +135,13 @@ char32_t Utf8CodePoint(const unsigned char* p, std::size_t n) {
     }
 }
 
-CodePage ProgramCodePage() { return programCodePage; }
-void SetProgramCodePage(CodePage cp) { programCodePage = cp; }
-
 std::size_t CharacterLength(const unsigned char* p, std::size_t left, CodePage cp) {
     if (left == 0) return 0;
-    if (cp == CodePage::Utf8) return Utf8CharacterLength(p, left);
-    return LeadBytesOf(CodePage::Cp932).IsLead(p[0]) && left >= 2 ? 2 : 1;
+    switch (cp) {
+        case CodePage::Cp932: return LeadBytesOf(cp).IsLead(p[0]) && left >= 2 ? 2 : 1;
+        case CodePage::Utf8: return Utf8CharacterLength(p, left);
+    }
+    return 1;
 }
 
 }  // namespace deck

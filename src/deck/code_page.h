@@ -1,5 +1,9 @@
-// The two code pages a deck's text can be in, which one a file is in, and
-// the one the program's text is in now.
+// The two code pages a deck's text can be in, and which one a file is in.
+// Each property of a code page (how it decodes and encodes, its lead bytes,
+// the length of a character, its byte-order mark, which text of the
+// program's own it takes) is told by one `switch` over CodePage, without a
+// default: a code page added to the enumeration is named by -Wswitch at
+// every place that must learn it.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +16,22 @@ enum class CodePage {
     Utf8,
 };
 
+// Every code page, in the order of the enumeration.
+inline constexpr CodePage kCodePages[] = {CodePage::Cp932, CodePage::Utf8};
+inline constexpr std::size_t kCodePageCount = sizeof kCodePages / sizeof kCodePages[0];
+
 // The byte-order mark a UTF-8 file may start with.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The byte-order mark a file in `cp` may start with, which is no part of
+// its text; empty where the code page has none.
+constexpr std::string_view ByteOrderMark(CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: return {};
+        case CodePage::Utf8: return kUtf8Bom;
+    }
+    return {};
+}
 
 // A file's text is UTF-8 when it starts with the byte-order mark, or when
 // all its bytes are well-formed UTF-8 with at least one character beyond
@@ -26,27 +44,6 @@ CodePage DetectCodePage(std::string_view fileText);
 // Whether every byte of `text` belongs to a well-formed UTF-8 character
 // (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsUtf8(std::string_view text);
-
-// The code page of the program's text: the deck's lines, the program's own
-// texts, what a person types into a box, captions and messages. It is the
-// loaded deck's: code page 932 from start-up, UTF-8 while a UTF-8 deck is
-// loaded. Like a system's code page it is one for the whole program, which
-// has one window and one deck; only the GUI thread changes it.
-CodePage ProgramCodePage();
-void SetProgramCodePage(CodePage cp);
-
-// Sets the program's code page for as long as it lives, then puts back the
-// one before (for tests and for work done in another code page).
-class ScopedProgramCodePage {
-public:
-    explicit ScopedProgramCodePage(CodePage cp) : before_(ProgramCodePage()) { SetProgramCodePage(cp); }
-    ~ScopedProgramCodePage() { SetProgramCodePage(before_); }
-    ScopedProgramCodePage(const ScopedProgramCodePage&) = delete;
-    ScopedProgramCodePage& operator=(const ScopedProgramCodePage&) = delete;
-
-private:
-    CodePage before_;
-};
 
 // Number of bytes of the character that starts at `p` (with `left` bytes
 // from there on): 2 for a lead byte of code page 932 followed by another

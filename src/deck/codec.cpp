@@ -229,11 +229,19 @@ std::string EncodeUtf8(std::u16string_view text) {
 }
 
 std::u16string Decode(std::string_view bytes, CodePage cp) {
-    return cp == CodePage::Utf8 ? DecodeUtf8(bytes) : DecodeCp932(bytes);
+    switch (cp) {
+        case CodePage::Cp932: return DecodeCp932(bytes);
+        case CodePage::Utf8: return DecodeUtf8(bytes);
+    }
+    return DecodeCp932(bytes);
 }
 
 std::string Encode(std::u16string_view text, CodePage cp) {
-    return cp == CodePage::Utf8 ? EncodeUtf8(text) : EncodeCp932(text);
+    switch (cp) {
+        case CodePage::Cp932: return EncodeCp932(text);
+        case CodePage::Utf8: return EncodeUtf8(text);
+    }
+    return EncodeCp932(text);
 }
 
 std::string Transcode(std::string_view bytes, CodePage from, CodePage to) {
@@ -241,8 +249,12 @@ std::string Transcode(std::string_view bytes, CodePage from, CodePage to) {
     return Encode(Decode(bytes, from), to);
 }
 
-std::string FromUtf8(std::string_view utf8) {
-    return ProgramCodePage() == CodePage::Utf8 ? std::string(utf8) : Utf8ToCp932(utf8);
+std::string FromUtf8(std::string_view utf8, CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: return Utf8ToCp932(utf8);
+        case CodePage::Utf8: return std::string(utf8);
+    }
+    return Utf8ToCp932(utf8);
 }
 
 namespace {
@@ -269,13 +281,24 @@ void AppendCodePointEscape(std::string& out, char32_t c) {
     else AppendEscape(out, 'U', c, 8);
 }
 
-// Appends the code-page-932 bytes of `c` (UTF-16 `units`) when they decode
-// to `c` again; false, and nothing appended, otherwise.
-bool AppendHeldInCp932(std::string& out, std::u16string_view units) {
-    const std::string bytes = EncodeCp932(units);
-    if (DecodeCp932(bytes) != units) return false;
-    out += bytes;
-    return true;
+// Appends the bytes in `cp` of the character `c` beyond ASCII (`utf8` its
+// UTF-8 bytes) when the code page holds it as itself: when they decode to
+// `c` again. False, and nothing appended, otherwise.
+bool AppendHeld(std::string& out, char32_t c, std::string_view utf8, CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: {
+            std::u16string units;
+            AppendUtf16(units, c);
+            const std::string bytes = EncodeCp932(units);
+            if (DecodeCp932(bytes) != units) return false;
+            out += bytes;
+            return true;
+        }
+        case CodePage::Utf8:
+            out += utf8;
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -290,12 +313,10 @@ std::string NativeToText(std::string_view native, CodePage cp) {
             out += "\\\\";
         } else if (EscapedInPaths(c)) {
             AppendCodePointEscape(out, c);
-        } else if (cp == CodePage::Utf8 || c < 0x80) {
+        } else if (c < 0x80) {
             out += character;
-        } else {
-            std::u16string units;
-            AppendUtf16(units, c);
-            if (!AppendHeldInCp932(out, units)) AppendCodePointEscape(out, c);
+        } else if (!AppendHeld(out, c, character, cp)) {
+            AppendCodePointEscape(out, c);
         }
     });
     return out;
@@ -318,6 +339,22 @@ std::string CharactersCp932CannotHold(std::u16string_view text) {
         AppendUtf8(out, ch);
     }
     return out;
+}
+
+std::string CharactersCannotHold(std::u16string_view text, CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: return CharactersCp932CannotHold(text);
+        case CodePage::Utf8: return {};
+    }
+    return {};
+}
+
+bool HoldsEveryCharacter(CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: return false;
+        case CodePage::Utf8: return true;
+    }
+    return false;
 }
 
 std::u16string DecodeCp932(std::string_view bytes) {

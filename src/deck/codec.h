@@ -35,16 +35,16 @@ std::u16string DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u16string_view text);
 
 // Text in code page `cp`, and back, by the rules above.
-std::u16string Decode(std::string_view bytes, CodePage cp = ProgramCodePage());
-std::string Encode(std::u16string_view text, CodePage cp = ProgramCodePage());
+std::u16string Decode(std::string_view bytes, CodePage cp);
+std::string Encode(std::u16string_view text, CodePage cp);
 
 // Text in code page `from` as text in code page `to` (the same bytes when
 // they are the same).
 std::string Transcode(std::string_view bytes, CodePage from, CodePage to);
 
-// UTF-8 text (a text of the program's own, a path) in the program's code
-// page: as it is in UTF-8, as Utf8ToCp932 makes it in code page 932.
-std::string FromUtf8(std::string_view utf8);
+// UTF-8 text (a text of the program's own, a path) in code page `cp`: as
+// it is in UTF-8, as Utf8ToCp932 makes it in code page 932.
+std::string FromUtf8(std::string_view utf8, CodePage cp);
 
 // A path in the file system's encoding (UTF-8, though any bytes may come)
 // as text of code page `cp`, for captions and messages: readable, and never
@@ -56,11 +56,17 @@ std::string FromUtf8(std::string_view utf8);
 // (Japanese fonts draw "\" as "¥") as "\u00A5", one the code page cannot
 // hold, or holds only as another ("〜" comes back as "～"), as "\u00E9" or
 // "\U0001F600"; a backslash itself as "\\".
-std::string NativeToText(std::string_view native, CodePage cp = ProgramCodePage());
+std::string NativeToText(std::string_view native, CodePage cp);
 
 // The characters of `text` that code page 932 cannot hold, each once, in
 // the order they first come, as UTF-8 ("café 𠮷" gives "é𠮷"). Raw-byte code
 // points are held (they are bytes of the text's own).
 std::string CharactersCp932CannotHold(std::u16string_view text);
+// The same for code page `cp`: none for UTF-8, which holds every
+// character.
+std::string CharactersCannotHold(std::u16string_view text, CodePage cp);
+// Whether `cp` holds every character, so that CharactersCannotHold finds
+// none in any text.
+bool HoldsEveryCharacter(CodePage cp);
 
 }  // namespace deck

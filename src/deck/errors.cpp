@@ -9,14 +9,32 @@
 
 namespace deck {
 
+EError::EError(const std::string& message)
+    : EError(InEveryCodePage([&message](CodePage) { return message; })) {}
+
+EError::EError(const ProgramText& message)
+    : EError(InEveryCodePage([&message](CodePage cp) { return std::string(message.In(cp)); })) {}
+
+EError::EError(Messages messages)
+    : std::runtime_error(messages[static_cast<std::size_t>(CodePage::Cp932)]), messages_(std::move(messages)) {}
+
 EListError::EListError(int index)
-    : EError(ReplaceFirst(text::kListIndexError, "%d", IntToStr(index))), index_(index) {}
+    : EError(InEveryCodePage([index](CodePage cp) {
+          return ReplaceFirst(std::string(text::kListIndexError.In(cp)), "%d", IntToStr(index));
+      })),
+      index_(index) {}
 
 EFOpenError::EFOpenError(const std::string& path)
-    : EError(ReplaceFirst(text::kFileOpenError, "%s", NativeToText(path))), path_(path) {}
+    : EError(InEveryCodePage([&path](CodePage cp) {
+          return ReplaceFirst(std::string(text::kFileOpenError.In(cp)), "%s", NativeToText(path, cp));
+      })),
+      path_(path) {}
 
 EFCreateError::EFCreateError(const std::string& path)
-    : EError(ReplaceFirst(text::kFileCreateError, "%s", NativeToText(path))), path_(path) {}
+    : EError(InEveryCodePage([&path](CodePage cp) {
+          return ReplaceFirst(std::string(text::kFileCreateError.In(cp)), "%s", NativeToText(path, cp));
+      })),
+      path_(path) {}
 
 EWriteError::EWriteError() : EError(text::kWriteError) {}
 

@@ -261,11 +261,33 @@ void OpAppender::Saved(std::string_view path, const FileIdentity& identity) {
     PutIdentity(out_, identity);
 }
 
+namespace {
+
+// The byte that names a code page in a journal's header.
+std::uint8_t JournalByte(CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp932: return 0;
+        case CodePage::Utf8: return 1;
+    }
+    return 0;
+}
+
+// The code page a header's byte names; code page 932 for a byte that names
+// none.
+CodePage CodePageOfJournalByte(std::uint8_t b) {
+    for (CodePage cp : kCodePages) {
+        if (JournalByte(cp) == b) return cp;
+    }
+    return CodePage::Cp932;
+}
+
+}  // namespace
+
 std::string EncodeHeader(const JournalHeader& h) {
     std::string payload;
     payload.push_back(static_cast<char>(kHeaderFrame));
     PutInt(payload, h.createdMs);
-    payload.push_back(h.codePage == CodePage::Utf8 ? 1 : 0);
+    payload.push_back(static_cast<char>(JournalByte(h.codePage)));
     PutBytes(payload, h.deckPath);
     PutIdentity(payload, h.identity);
     payload.push_back(h.baseIsFile ? 1 : 0);
@@ -295,7 +317,7 @@ JournalContent DecodeJournal(std::string_view bytes, const std::string& failure)
     JournalHeader& header = content.header;
     if (h.Int<std::uint8_t>() != kHeaderFrame) throw bad;
     header.createdMs = h.Int<std::int64_t>();
-    header.codePage = h.Int<std::uint8_t>() == 1 ? CodePage::Utf8 : CodePage::Cp932;
+    header.codePage = CodePageOfJournalByte(h.Int<std::uint8_t>());
     header.deckPath = h.Bytes();
     header.identity = h.Identity();
     header.baseIsFile = h.Int<std::uint8_t>() != 0;

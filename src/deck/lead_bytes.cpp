@@ -18,7 +18,11 @@ bool LeadBytes::StartsCharacter(const char* s, std::size_t pos) const {
 const LeadBytes& LeadBytesOf(CodePage cp) {
     static const LeadBytes cp932 = LeadBytes::Cp932();
     static const LeadBytes none;
-    return cp == CodePage::Cp932 ? cp932 : none;
+    switch (cp) {
+        case CodePage::Cp932: return cp932;
+        case CodePage::Utf8: return none;
+    }
+    return none;
 }
 
 }  // namespace deck

@@ -30,7 +30,5 @@ private:
 // which no byte of a character beyond ASCII is an ASCII byte, so every "|"
 // stands for itself.
 const LeadBytes& LeadBytesOf(CodePage cp);
-// The lead bytes of the program's code page (see ProgramCodePage).
-inline const LeadBytes& ProgramLeadBytes() { return LeadBytesOf(ProgramCodePage()); }
 
 }  // namespace deck

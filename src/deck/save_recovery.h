@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "deck/code_page.h"
+
 namespace deck {
 
 // Goes through the journals that saves of dead processes left in the state
@@ -15,9 +17,9 @@ namespace deck {
 // touched. Journals of saves still running in other processes are not
 // looked at.
 //
-// Returns what the person should be told, one text (in the program's code
-// page, without the full stop) for each file put back and each journal left.
+// Returns what the person should be told, one text (in code page `cp`,
+// without the full stop) for each file put back and each journal left.
 // Never raises.
-std::vector<std::string> RecoverInterruptedSaves() noexcept;
+std::vector<std::string> RecoverInterruptedSaves(CodePage cp) noexcept;
 
 }  // namespace deck

@@ -34,7 +34,7 @@ bool InstallQtJapanese(QCoreApplication& app) {
 }
 
 void SetUpApplication(QApplication& app) {
-    QCoreApplication::setApplicationName(ui::FromText(std::string(app::text::kApplicationTitle)));
+    QCoreApplication::setApplicationName(QString::fromUtf8(app::text::kApplicationTitle.In(deck::CodePage::Utf8)));
     QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
     QApplication::setWindowIcon(ui::ApplicationIcon());
     ui::InstallFaceSubstitutes();
@@ -45,7 +45,8 @@ void SetUpApplication(QApplication& app) {
 void ShowStartupError(std::exception_ptr error) noexcept {
     try {
         ui::QtMessageBoxes boxes;
-        boxes.ErrorBox(app::ErrorBoxText(app::MessageOf(error)));
+        const deck::CodePage cp = boxes.TextCodePage();
+        boxes.ErrorBox(app::ErrorBoxText(app::MessageOf(error, cp), cp));
     } catch (...) {
         // Nothing more can be shown.
     }
@@ -125,7 +126,8 @@ Program::~Program() {
 
 void Program::Show() {
     // Before any deck can be loaded: what a save cut off by a crash left.
-    for (const std::string& told : deck::RecoverInterruptedSaves()) messages_.ErrorBox(app::ErrorBoxText(told));
+    const deck::CodePage cp = messages_.TextCodePage();  // the main window's
+    for (const std::string& told : deck::RecoverInterruptedSaves(cp)) messages_.ErrorBox(app::ErrorBoxText(told, cp));
     if (QWidget* first = keys_->NextTabStop(nullptr, true)) {
         first->setFocus(Qt::ActiveWindowFocusReason);
     }

@@ -40,7 +40,7 @@ public:
     virtual void SetVisible(bool v) = 0;
     virtual FontSpec Font() const = 0;
     virtual void SetFont(const FontSpec& f) = 0;
-    // The characters typed into the box that the program's code page cannot
+    // The characters typed into the box that the form's code page cannot
     // hold (Text() has "?" for each), each once, in UTF-8; none in UTF-8.
     virtual std::string CharactersLost() const = 0;
 };

@@ -3,8 +3,8 @@
 // plain controls, the key dispatcher, the hints and the accessibility layer
 // need to know about it. Adding a control is one row here and its handler.
 //
-// Texts are UTF-8, as a person reads them; the form in the program's code
-// page comes from deck::FromUtf8.
+// Texts are UTF-8, as a person reads them; the form in a deck's code page
+// comes from deck::FromUtf8.
 #pragma once
 
 #include <cstdint>

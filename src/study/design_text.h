@@ -3,13 +3,14 @@
 
 #include <string_view>
 
+#include "deck/code_page.h"
 #include "study/controls.h"
 
 namespace study {
 
-// Puts the design's UTF-8 text for a box into `box`, in the program's code
-// page: one line appended after another where the text ends in a line
-// break, else the text as it is.
-void SetDesignText(IBox& box, std::string_view utf8);
+// Puts the design's UTF-8 text for a box into `box`, in code page `cp`: one
+// line appended after another where the text ends in a line break, else the
+// text as it is.
+void SetDesignText(IBox& box, std::string_view utf8, deck::CodePage cp);
 
 }  // namespace study

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "deck/code_page.h"
+
 namespace study {
 
 enum class Answer { Yes, No, Cancel, Retry, Ok };
@@ -29,6 +31,17 @@ public:
     // Yes / No (Yes the default), owned by the main window. Returns Yes or
     // No. This form asks through Confirm, taking Cancel for No.
     virtual Answer AskYesNo(const std::string& text, const std::string& caption);
+
+    // The code page of the texts the boxes are given and of their own (the
+    // error box's caption, the full stop the guard adds): the one at `*cp`
+    // from now on, which may change between boxes (the form's, which binds
+    // its boxes when it is made); code page 932 while `cp` is null. Boxes
+    // that pass texts on to others bind those too.
+    virtual void BindCodePage(const deck::CodePage* cp) { codePage_ = cp; }
+    deck::CodePage TextCodePage() const { return codePage_ != nullptr ? *codePage_ : deck::CodePage::Cp932; }
+
+private:
+    const deck::CodePage* codePage_ = nullptr;
 };
 
 // The characters of the UTF-8 text `utf8` named by code point,

@@ -8,6 +8,7 @@
 #include "deck/card_text.h"
 #include "deck/code_page.h"
 #include "deck/deck_layout.h"
+#include "deck/lead_bytes.h"
 #include "deck/numbers.h"
 #include "study/texts.h"
 
@@ -24,9 +25,19 @@ int Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uin
 int Plus(int a, int b) { return Wrap(static_cast<std::int64_t>(a) + b); }
 int Times3(int a) { return Wrap(static_cast<std::int64_t>(a) * 3); }
 
-// "第 " + number + " 問"
-std::string NumberCaption(const std::string& numberText) {
-    return text::kNumberPrefix + numberText + text::kNumberSuffix;
+// "第 " + number + " 問", in code page `cp`.
+std::string NumberCaption(const std::string& numberText, deck::CodePage cp) {
+    std::string caption(text::kNumberPrefix.In(cp));
+    caption += numberText;
+    caption += text::kNumberSuffix.In(cp);
+    return caption;
+}
+
+// `prefix` in code page `cp`, then `rest`.
+std::string Joined(const deck::ProgramText& prefix, deck::CodePage cp, std::string_view rest) {
+    std::string joined(prefix.In(cp));
+    joined += rest;
+    return joined;
 }
 
 // Moves the three lines of the card at `at` behind every other card. When the
@@ -87,25 +98,28 @@ void TForm1::ToTitlePosition() {
     SetQuestionNo(0);
 }
 
-TForm1::TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
-               const deck::LeadBytes* lead)
-    : c_(controls), messages_(messages), random_(random), lead_(lead) {}
+TForm1::TForm1(const BindControls& bind, IMessageBoxes& messages, IRandom& random)
+    : c_(bind(CodePage)), messages_(messages), random_(random) {
+    messages_.BindCodePage(&CodePage);
+}
+
+TForm1::~TForm1() { messages_.BindCodePage(nullptr); }
 
 // --- Card display ---
 
 void TForm1::ShowCard() {
-    c_.Label4->SetCaption(NumberCaption(QuestionNoText));
+    c_.Label4->SetCaption(NumberCaption(QuestionNoText, CodePage));
 
     const std::string countText = Deck.Get(layout::kUnlearnedLine);
-    c_.nmon->SetCaption(text::kUnlearnedPrefix + countText);
+    c_.nmon->SetCaption(Joined(text::kUnlearnedPrefix, CodePage, countText));
 
     UnlearnedCount = deck::ParseCount(countText);
     LastCardIndex = Times3(UnlearnedCount);
 
     const int slots = layout::Slots(Deck.Count());
-    c_.zmon->SetCaption(text::kTotalPrefix + deck::IntToStr(layout::CardCount(Deck.Count())));
+    c_.zmon->SetCaption(Joined(text::kTotalPrefix, CodePage, deck::IntToStr(layout::CardCount(Deck.Count()))));
     const int completed = Wrap(std::int64_t{slots} - UnlearnedCount - 1);
-    c_.kmon->SetCaption(text::kCompletedPrefix + deck::IntToStr(completed));
+    c_.kmon->SetCaption(Joined(text::kCompletedPrefix, CodePage, deck::IntToStr(completed)));
 
     c_.Susumeru->SetEnabled(true);
 
@@ -146,7 +160,7 @@ void TForm1::ShowCard() {
     IBox* boxes[kLinesPerCard] = {c_.Memo1, c_.Memo2, c_.Memo3};
     for (int j = 0; j < kLinesPerCard; ++j) {
         boxes[j]->SetText("");
-        deck::SplitToBox(Deck.Get(Plus(CardIndex, j)), *boxes[j], Lead());
+        deck::SplitToBox(Deck.Get(Plus(CardIndex, j)), *boxes[j], deck::LeadBytesOf(CodePage));
     }
 }
 
@@ -175,7 +189,7 @@ bool TForm1::StepForward(bool endScreen) {
         return true;
     }
     if (endScreen) {
-        c_.Memo1->SetText(text::kEnd);
+        c_.Memo1->SetText(std::string(text::kEnd.In(CodePage)));
         c_.Memo2->SetText("");
         c_.Memo3->SetText("");
     }
@@ -183,8 +197,8 @@ bool TForm1::StepForward(bool endScreen) {
     QuestionNo = 0;
     // Through a temporary: g++ 12 misreports assigning a short literal in
     // place as an overlapping copy (-Wrestrict).
-    QuestionNoText = std::string(text::kZero);
-    c_.Label4->SetCaption(NumberCaption(QuestionNoText));
+    QuestionNoText = std::string(text::kZero.In(CodePage));
+    c_.Label4->SetCaption(NumberCaption(QuestionNoText, CodePage));
     CardIndex = layout::kTitlePosition;
     return false;
 }
@@ -280,8 +294,8 @@ void TForm1::SakujoClick() {
                                CardIndex <= LastCardIndex && CardIndex % kLinesPerCard == 0;
     if (unlearnedCard) {
         const Asked asked = AskingAbout(/*withBoxes=*/false);
-        const std::string question = Deck.Get(CardIndex) + text::kMoveQuestion;
-        OnYes(asked, question, text::kMoveCaption, [this](const Asked& card) {
+        const std::string question = Deck.Get(CardIndex) + std::string(text::kMoveQuestion.In(CodePage));
+        OnYes(asked, question, std::string(text::kMoveCaption.In(CodePage)), [this](const Asked& card) {
             ReturnTo(card);  // the card the question named
             MoveCardBehindAll(Deck, CardIndex);
             SetQuestionNo(QuestionNo);
@@ -311,7 +325,7 @@ void TForm1::Button6Click() {
 void TForm1::K3Click() {
     AutoOn = Off;
     AutoTicks = 0;
-    c_.BitBtn2->SetCaption(text::kTimerStart);
+    c_.BitBtn2->SetCaption(std::string(text::kTimerStart.In(CodePage)));
 
     RandomOrder = Off;
     c_.Sakujo->SetEnabled(true);
@@ -347,7 +361,8 @@ std::string TForm1::LostInBoxes() const {
 
 bool TForm1::AcceptLoss(const Asked& asked) {
     if (asked.lost.empty()) return true;
-    return messages_.ConfirmLoss(text::kLossQuestion, asked.lost, text::kLossCaption) == Answer::Yes;
+    return messages_.ConfirmLoss(std::string(text::kLossQuestion.In(CodePage)), asked.lost,
+                                 std::string(text::kLossCaption.In(CodePage))) == Answer::Yes;
 }
 
 void TForm1::Add1Click() {
@@ -356,8 +371,8 @@ void TForm1::Add1Click() {
     // waits, ticks of the auto-advance can move on and rewrite the boxes.
     const Asked asked = AskingAbout(/*withBoxes=*/true);
     if (!AcceptLoss(asked)) return;
-    const std::string question = asked.box1Text + text::kAddQuestion;
-    const bool added = OnYes(asked, question, text::kAddCaption, [this](const Asked& boxes) {
+    const std::string question = asked.box1Text + std::string(text::kAddQuestion.In(CodePage));
+    const bool added = OnYes(asked, question, std::string(text::kAddCaption.In(CodePage)), [this](const Asked& boxes) {
         // The boxes as the question saw them, not as the ticks left them;
         // the new card goes in front of every other.
         Deck.InsertLines(layout::kFirstCard, boxes.fields);
@@ -374,8 +389,8 @@ void TForm1::Change1Click() {
     if (Deck.Count() == 0) return;
     const Asked asked = AskingAbout(/*withBoxes=*/true);  // before any box, as Add
     if (!AcceptLoss(asked)) return;
-    const std::string question = asked.box1Text + text::kChangeQuestion;
-    const bool changed = OnYes(asked, question, text::kChangeCaption, [this](const Asked& card) {
+    const std::string question = asked.box1Text + std::string(text::kChangeQuestion.In(CodePage));
+    const bool changed = OnYes(asked, question, std::string(text::kChangeCaption.In(CodePage)), [this](const Asked& card) {
         // The position and the boxes as the question saw them, so that the
         // card changed is the card shown afterwards.
         ReturnTo(card);
@@ -402,11 +417,11 @@ void TForm1::BitBtn2Click() {
     if (AutoOn != Off) {
         AutoOn = Off;
         AutoTicks = 0;
-        c_.BitBtn2->SetCaption(text::kTimerStart);
+        c_.BitBtn2->SetCaption(std::string(text::kTimerStart.In(CodePage)));
     } else {
         AutoOn = On;
         AutoTicks = 0;
-        c_.BitBtn2->SetCaption(text::kTimerStop);
+        c_.BitBtn2->SetCaption(std::string(text::kTimerStop.In(CodePage)));
     }
     FocusTo(*c_.Susumeru);
 }

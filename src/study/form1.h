@@ -2,9 +2,10 @@
 // against the control interfaces so that they run without a window.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "deck/lead_bytes.h"
+#include "deck/code_page.h"
 #include "deck/string_list.h"
 #include "study/controls.h"
 #include "study/dialogs.h"
@@ -24,11 +25,24 @@ inline constexpr int Off = 0;
 
 class TForm1 {
 public:
-    TForm1(const Controls& controls, IMessageBoxes& messages, IRandom& random,
-           const deck::LeadBytes* lead = nullptr);
+    // Binds the window's controls to a form: given the form's code page
+    // (CodePage, which a Load changes), which they turn text with for as
+    // long as they are bound, returns them.
+    using BindControls = std::function<Controls(const deck::CodePage& cp)>;
+
+    // Binds the controls, and the message boxes too, to the form's code
+    // page; the boxes are let go again when the form goes.
+    TForm1(const BindControls& bind, IMessageBoxes& messages, IRandom& random);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     // --- State (plain fields; every integer starts at 0, every text empty) ---
     deck::TStringList Deck;
+    // The code page of the deck's text and of every text the form shows or
+    // reads: its boxes, captions and messages. Start-up speaks user.txt's
+    // (code page 932 without one), a Load its deck's.
+    deck::CodePage CodePage = deck::CodePage::Cp932;
     std::string DeckFileName;  // file-system encoding
     int CardIndex = 0;
     int QuestionNo = 0;
@@ -86,9 +100,6 @@ public:
     const Controls& Ctl() const { return c_; }
     IMessageBoxes& Messages() { return messages_; }
     IRandom& Random() { return random_; }
-    // The lead bytes ShowCard splits fields by: those given, else the
-    // program's code page's at the time.
-    const deck::LeadBytes& Lead() const { return lead_ != nullptr ? *lead_ : deck::ProgramLeadBytes(); }
 
 private:
     struct Asked;
@@ -119,7 +130,6 @@ private:
     Controls c_;
     IMessageBoxes& messages_;
     IRandom& random_;
-    const deck::LeadBytes* lead_;
 };
 
 }  // namespace study

@@ -19,7 +19,7 @@ constexpr std::string_view kCrLf = "\r\n";
 // bytes displays; a character of several bytes moves whole to the next
 // line. A line always takes at least one character, even one wider than the
 // box.
-void WrapInto(std::string_view line, std::size_t width, std::vector<std::string>& out) {
+void WrapInto(std::string_view line, std::size_t width, deck::CodePage cp, std::vector<std::string>& out) {
     if (width == 0 || line.size() <= width) {
         out.emplace_back(line);
         return;
@@ -29,8 +29,7 @@ void WrapInto(std::string_view line, std::size_t width, std::vector<std::string>
         std::size_t end = pos;
         while (end < line.size()) {
             const std::size_t len = deck::CharacterLength(
-                reinterpret_cast<const unsigned char*>(line.data()) + end, line.size() - end,
-                deck::ProgramCodePage());
+                reinterpret_cast<const unsigned char*>(line.data()) + end, line.size() - end, cp);
             if (end - pos + len > width) {
                 if (end == pos) end += len;
                 break;
@@ -78,15 +77,16 @@ const std::vector<std::string>& PlainBox::DisplayedLines() const {
     if (linesValid_) return lines_;
     lines_.clear();
     std::string_view rest = text_;
+    const deck::CodePage cp = codePage_ != nullptr ? *codePage_ : deck::CodePage::Cp932;
     // Every line up to a CR LF; what follows the last CR LF is a line only
     // when it holds text.
     for (;;) {
         const auto br = rest.find(kCrLf);
         if (br == std::string_view::npos) {
-            if (!rest.empty()) WrapInto(rest, wrapWidth_, lines_);
+            if (!rest.empty()) WrapInto(rest, wrapWidth_, cp, lines_);
             break;
         }
-        WrapInto(rest.substr(0, br), wrapWidth_, lines_);
+        WrapInto(rest.substr(0, br), wrapWidth_, cp, lines_);
         rest.remove_prefix(br + kCrLf.size());
     }
     linesValid_ = true;
@@ -115,6 +115,11 @@ void PlainBox::SetWrapWidth(std::size_t bytes) {
     Invalidate();
 }
 
+void PlainBox::BindCodePage(const deck::CodePage& cp) {
+    codePage_ = &cp;
+    Invalidate();
+}
+
 void PlainButton::SetFocus() { Focus(focus_, name_); }
 
 namespace {
@@ -137,7 +142,10 @@ PlainButton MakeOne(const PlainButton*, const design::Control& row, FocusTracker
 }
 PlainMenuItem MakeOne(const PlainMenuItem*, const design::Control&, FocusTracker*) { return {}; }
 
-std::string Text(const char* utf8) { return deck::FromUtf8(utf8); }
+// The design's texts as the window starts, in code page 932.
+constexpr deck::CodePage kStartCodePage = deck::CodePage::Cp932;
+
+std::string Text(const char* utf8) { return deck::FromUtf8(utf8, kStartCodePage); }
 
 }  // namespace
 
@@ -182,7 +190,7 @@ PlainControls::PlainControls() {
                 break;
             case Kind::Box: {
                 PlainBox& box = Box(name);
-                SetDesignText(box, row.text);
+                SetDesignText(box, row.text, kStartCodePage);
                 box.SetFont(design::BoxFont(row));
                 box.SetEnabled(row.enabled);
                 break;
@@ -208,7 +216,8 @@ PlainControls::PlainControls() {
     }
 }
 
-Controls PlainControls::Bind() {
+Controls PlainControls::Bind(const deck::CodePage& cp) {
+    for (auto& [name, box] : boxes_) box.BindCodePage(cp);
     Controls c;
 #define KARTEVA_BIND_FIELD(Interface, name) c.name = &name;
     KARTEVA_STUDY_CONTROLS(KARTEVA_BIND_FIELD)

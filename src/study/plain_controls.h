@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "deck/lead_bytes.h"
+#include "deck/code_page.h"
 #include "study/controls.h"
 #include "study/font.h"
 
@@ -40,8 +40,9 @@ private:
 
 // A multi-line box. The whole text has CR LF between lines; the displayed
 // lines are the text cut at each CR LF and, with a wrap width, each of those
-// cut again after at most that many bytes (a two-byte character is never
-// split, in the program's code page). The empty line after a final CR LF is not counted.
+// cut again after at most that many bytes (a character of several bytes is
+// never split, in the code page the box is bound to). The empty line after
+// a final CR LF is not counted.
 class PlainBox final : public IBox {
 public:
     explicit PlainBox(std::string name = "", FocusTracker* focus = nullptr);
@@ -73,6 +74,9 @@ public:
     void SetEnabled(bool e) { enabled_ = e; }
     // Width of the box in bytes; 0 means no wrapping.
     void SetWrapWidth(std::size_t bytes);
+    // The code page the box's text is in: the one at `cp` from now on (the
+    // form's, which binds it); code page 932 until bound.
+    void BindCodePage(const deck::CodePage& cp);
     std::size_t WrapWidth() const { return wrapWidth_; }
     // Every displayed line whole, without the read limit of Line().
     const std::vector<std::string>& DisplayedLines() const;
@@ -88,6 +92,7 @@ private:
     bool enabled_ = true;
     FontSpec font_;
     std::size_t wrapWidth_ = 0;
+    const deck::CodePage* codePage_ = nullptr;
     std::string lost_;
     mutable std::vector<std::string> lines_;
     mutable bool linesValid_ = true;
@@ -162,8 +167,13 @@ public:
     PlainControls(const PlainControls&) = delete;
     PlainControls& operator=(const PlainControls&) = delete;
 
-    // The interface pointers, for TForm1.
-    Controls Bind();
+    // The interface pointers, for TForm1; the boxes turn text with `cp`, the
+    // form's code page, from now on.
+    Controls Bind(const deck::CodePage& cp);
+    // Bind as TForm1 calls it when it is made.
+    auto Binder() {
+        return [this](const deck::CodePage& cp) { return Bind(cp); };
+    }
     // Name of the control that last took the focus; empty when none has.
     const std::string& Focused() const { return focus.Focused(); }
 

@@ -16,6 +16,7 @@
 
 #include "study/controls.h"
 #include "study/design.h"
+#include "ui/detail/qt_controls.h"
 #include "ui/text_bridge.h"
 
 namespace ui {
@@ -261,8 +262,11 @@ void AccessibleTextChanged(QWidget* control) {
 }
 
 QString ShownText(const QWidget* control) {
-    if (const auto* label = dynamic_cast<const study::ILabel*>(control)) {
-        return WithoutMnemonics(FromText(label->Caption()));
+    if (const auto* label = dynamic_cast<const CaptionLabel*>(control)) {
+        return WithoutMnemonics(FromCodePage(label->Caption(), label->CaptionCodePage()));
+    }
+    if (const auto* panel = dynamic_cast<const StatusPanel*>(control)) {
+        return WithoutMnemonics(FromCodePage(panel->Caption(), panel->CaptionCodePage()));
     }
     if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     return {};

@@ -86,6 +86,11 @@ public:
         } open(errorBoxes_);
         inner_.ErrorBox(text);
     }
+    // The boxes shown are the inner ones: they speak the code page too.
+    void BindCodePage(const deck::CodePage* cp) override {
+        study::IMessageBoxes::BindCodePage(cp);
+        inner_.BindCodePage(cp);
+    }
 
 private:
     study::IMessageBoxes& inner_;
@@ -161,6 +166,9 @@ struct Form1Window::Impl {
     void SetUpButtons();
     void SetTabStops();
     void BindLogic();
+    // Binds every control of the window that turns text into bytes to `cp`,
+    // the form's code page.
+    void BindCodePage(const deck::CodePage& cp);
     void WireEvents();
     void Tick();
     // Whether the window takes the drag or drop `e` now (files, no modal
@@ -212,7 +220,8 @@ void Form1Window::Impl::BuildControl(const Control& row) {
         case Kind::Box: {
             auto* box = new MemoBox(study::design::BoxFont(row), RectOf(row), ParentOf(row));
             BoxControl control(box);
-            study::SetDesignText(control, row.text);
+            // The window starts in code page 932, as the form does.
+            study::SetDesignText(control, row.text, box->CodePageNow());
             made = box;
             break;
         }
@@ -355,7 +364,12 @@ void Form1Window::Impl::BindLogic() {
     });
 
     study::IRandom& random = services.Random != nullptr ? *services.Random : ownRandom;
-    form = std::make_unique<study::TForm1>(c, messages, random);
+    form = std::make_unique<study::TForm1>(
+        [this, &c](const deck::CodePage& cp) {
+            BindCodePage(cp);
+            return c;
+        },
+        messages, random);
 
     app::Services s;
     s.OpenDialog1 = services.OpenDialog1;
@@ -364,6 +378,17 @@ void Form1Window::Impl::BindLogic() {
     s.MainWindow = &w;
     s.UserTxtFolder = services.UserTxtFolder;
     commands = std::make_unique<app::FormCommands>(*form, s);
+}
+
+void Form1Window::Impl::BindCodePage(const deck::CodePage& cp) {
+    caption->BindCodePage(cp);
+    comboCtl->BindCodePage(cp);
+    for (const auto& button : buttonControls) button->BindCodePage(cp);
+    for (QWidget* widget : widgets) {
+        if (auto* box = dynamic_cast<MemoBox*>(widget)) box->BindCodePage(cp);
+        if (auto* label = dynamic_cast<CaptionLabel*>(widget)) label->BindCodePage(cp);
+        if (auto* panel = dynamic_cast<StatusPanel*>(widget)) panel->BindCodePage(cp);
+    }
 }
 
 void Form1Window::Impl::WireEvents() {

@@ -110,8 +110,9 @@ int RunModal(QDialog& dialog, QWidget* owner) {
 
 // -------------------------------------------------------- message boxes ---
 
-// A box's text: the program's CR LF (or a lone CR) as Qt's line break.
-QString BoxText(const std::string& text) { return WithLineFeeds(FromText(text)); }
+// A box's text, bytes in `cp`: the program's CR LF (or a lone CR) as Qt's
+// line break.
+QString BoxText(const std::string& text, deck::CodePage cp) { return WithLineFeeds(FromCodePage(text, cp)); }
 
 // ---------------------------------------------------- box on the screen ---
 //
@@ -390,8 +391,8 @@ QMessageBox::StandardButton QtMessageBoxes::Show(const MessageBoxRequest& reques
 
 study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string& caption) {
     const MessageBoxRequest r{QMessageBox::NoIcon,
-                              BoxText(caption),
-                              BoxText(text),
+                              BoxText(caption, TextCodePage()),
+                              BoxText(text, TextCodePage()),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                               QMessageBox::Yes,
                               owner_.data()};
@@ -407,13 +408,13 @@ study::Answer QtMessageBoxes::Confirm(const std::string& text, const std::string
 
 study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::string& characters,
                                           const std::string& caption) {
-    QString body = BoxText(text);
+    QString body = BoxText(text, TextCodePage());
     const QString named =
         QString::fromStdString(study::NameCharacters(characters, /*withCharacters=*/true));
     // Only the list gives way on a small screen; the question stays whole.
     const qsizetype at = body.indexOf(QLatin1String("%s"));
     if (at >= 0) body.replace(at, 2, named);
-    MessageBoxRequest r{QMessageBox::Warning, BoxText(caption), body,
+    MessageBoxRequest r{QMessageBox::Warning, BoxText(caption, TextCodePage()), body,
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No, owner_.data()};
     if (at >= 0) {
         r.cutFrom = at;
@@ -423,15 +424,16 @@ study::Answer QtMessageBoxes::ConfirmLoss(const std::string& text, const std::st
 }
 
 study::Answer QtMessageBoxes::AskYesNo(const std::string& text, const std::string& caption) {
-    const MessageBoxRequest r{QMessageBox::Question, BoxText(caption), BoxText(text),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, owner_.data()};
+    const MessageBoxRequest r{QMessageBox::Question, BoxText(caption, TextCodePage()),
+                              BoxText(text, TextCodePage()), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes, owner_.data()};
     return Show(r) == QMessageBox::Yes ? study::Answer::Yes : study::Answer::No;
 }
 
 study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::string& caption) {
     const MessageBoxRequest r{QMessageBox::NoIcon,
-                              BoxText(caption),
-                              BoxText(text),
+                              BoxText(caption, TextCodePage()),
+                              BoxText(text, TextCodePage()),
                               QMessageBox::Retry | QMessageBox::Cancel,
                               QMessageBox::Retry,
                               owner_.data()};
@@ -440,8 +442,8 @@ study::Answer QtMessageBoxes::RetryCancel(const std::string& text, const std::st
 
 void QtMessageBoxes::ErrorBox(const std::string& text) {
     const MessageBoxRequest r{QMessageBox::Critical,
-                              FromText(std::string(app::text::kApplicationTitle)),
-                              BoxText(text),
+                              FromCodePage(app::text::kApplicationTitle.In(TextCodePage()), TextCodePage()),
+                              BoxText(text, TextCodePage()),
                               QMessageBox::Ok,
                               QMessageBox::Ok,
                               owner_.data()};

@@ -19,11 +19,12 @@ QString FromCodePage(std::string_view bytes, deck::CodePage cp) {
 
 std::string ToCodePage(const QString& text, deck::CodePage cp) { return deck::Encode(Units(text), cp); }
 
-QString FromText(std::string_view bytes) { return FromCodePage(bytes, deck::ProgramCodePage()); }
-std::string ToText(const QString& text) { return ToCodePage(text, deck::ProgramCodePage()); }
-
 QString CharactersCp932CannotHold(const QString& text) {
     return QString::fromStdString(deck::CharactersCp932CannotHold(Units(text)));
+}
+
+QString CharactersCannotHold(const QString& text, deck::CodePage cp) {
+    return QString::fromStdString(deck::CharactersCannotHold(Units(text), cp));
 }
 
 QString WithLineFeeds(QString text) {

@@ -1,5 +1,6 @@
-// The program's text, bytes in its code page (deck::ProgramCodePage), and
-// Qt's Unicode strings, as the widgets show them.
+// The program's text, bytes in a deck's code page (the form's, see
+// study::TForm1::CodePage), and Qt's Unicode strings, as the widgets show
+// them.
 #pragma once
 
 #include <QString>
@@ -11,12 +12,9 @@
 namespace ui {
 
 // Bytes that do not decode come through as private code points and go back
-// unchanged (see deck/codec.h).
-QString FromText(std::string_view bytes);
-std::string ToText(const QString& text);
-
-// The same in a given code page: code page 932 for a font's face, which
-// the program always names so, and a file's own code page for user.txt.
+// unchanged (see deck/codec.h). Code page 932 for a font's face, which the
+// program always names so, a file's own code page for user.txt, the form's
+// for everything else.
 QString FromCodePage(std::string_view bytes, deck::CodePage cp);
 std::string ToCodePage(const QString& text, deck::CodePage cp);
 inline QString FromCp932(std::string_view bytes) { return FromCodePage(bytes, deck::CodePage::Cp932); }
@@ -24,6 +22,8 @@ inline std::string ToCp932(const QString& text) { return ToCodePage(text, deck::
 
 // The characters of `text` that code page 932 cannot hold, each once.
 QString CharactersCp932CannotHold(const QString& text);
+// The same for code page `cp`.
+QString CharactersCannotHold(const QString& text, deck::CodePage cp);
 
 // `text` with every form of line break (CR LF, CR, LF, U+2028, U+2029) as
 // Qt's "\n".

@@ -33,7 +33,6 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 class DeckPath : public AppFixture, public ::testing::WithParamInterface<PathCase> {
 protected:
     void SetUp() override { Run(&app::FormCommands::FormCreate); }
-    void TearDown() override { deck::SetProgramCodePage(CodePage::Cp932); }
 
     std::string Folder() const { return dir.Path().string(); }
     std::string Deck() const { return GetParam().utf8Deck ? Utf8Deck() : Cp932Deck(); }
@@ -48,7 +47,7 @@ TEST_P(DeckPath, ShowsReadablyAndSavesToItsOwnBytes) {
     Load(path);
     ASSERT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(ui.Panel4.Caption(), "Lesson");
-    EXPECT_EQ(deck::ProgramCodePage(), c.utf8Deck ? CodePage::Utf8 : CodePage::Cp932);
+    EXPECT_EQ(form.CodePage, c.utf8Deck ? CodePage::Utf8 : CodePage::Cp932);
     EXPECT_EQ(form.DeckFileName, path);
     EXPECT_EQ(Caption(), Base() + " - " + Shown());
 

@@ -31,7 +31,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The main window without widgets, its deck of three cards loaded.
-class Dispatch : public app_test::AppFixture, public ::testing::WithParamInterface<Case> {
+class Dispatch : public test::AppFixture, public ::testing::WithParamInterface<Case> {
 public:
     using AppFixture::boxes;
     using AppFixture::fontDialog;
@@ -42,7 +42,7 @@ public:
     using AppFixture::window;
 
     void SetUp() override {
-        Load(dir.Write("deck.txt", app_test::DeckBytes({"title", "3", "16", "q1", "a1", "e1", "q2", "a2", "e2",
+        Load(dir.Write("deck.txt", test::DeckBytes({"title", "3", "16", "q1", "a1", "e1", "q2", "a2", "e2",
                                                         "q3", "a3", "e3"})));
     }
     void Give(Handler h) { app::Run(h, form, cmds, window); }
@@ -51,7 +51,7 @@ public:
 // The number of the card shown: the title position is 0, card k is 3k.
 int Card(const Dispatch& w) { return w.form.CardIndex / 3; }
 
-void Cancelled(testing_support::ScriptedFileDialog& dialog) { dialog.replies.push_back(std::nullopt); }
+void Cancelled(test::ScriptedFileDialog& dialog) { dialog.replies.push_back(std::nullopt); }
 // The font dialog's answer: a font taller than any box has.
 constexpr int kTall = 40;
 void ChooseTallFont(Dispatch& w) {

@@ -14,6 +14,7 @@
 
 namespace {
 
+using deck::CodePage;
 using test::Sj;
 using test::Utf8;
 
@@ -29,7 +30,7 @@ class ErrorBoxTextTest : public ::testing::TestWithParam<FullStopCase> {};
 TEST_P(ErrorBoxTextTest, AppendsAFullStopAfterALastCharacterGreaterThanDot) {
     const FullStopCase& c = GetParam();
     const std::string expected = c.getsFullStop ? c.message + "." : c.message;
-    EXPECT_EQ(app::ErrorBoxText(c.message), expected) << Utf8(c.message);
+    EXPECT_EQ(app::ErrorBoxText(c.message, CodePage::Cp932), expected) << Utf8(c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,16 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullStopCase>& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoxText, ListIndexErrorEndsInABracketAndGetsNoFullStop) {
-    const std::string message = deck::EListError(2).Message();
-    EXPECT_EQ(app::ErrorBoxText(message), message);
+    const std::string message = deck::EListError(2).Message(CodePage::Cp932);
+    EXPECT_EQ(app::ErrorBoxText(message, CodePage::Cp932), message);
+}
+
+// UTF-8 has no lead bytes: a "." after any byte stands on its own, and a
+// character of several bytes is greater than ".".
+TEST(ErrorBoxText, InUtf8EveryDotStandsOnItsOwn) {
+    EXPECT_EQ(app::ErrorBoxText("abc\x82.", CodePage::Utf8), "abc\x82.");
+    EXPECT_EQ(app::ErrorBoxText("ファイル は開けません", CodePage::Utf8), "ファイル は開けません.");
+    const std::string message = deck::EListError(2).Message(CodePage::Utf8);
+    EXPECT_EQ(message, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (2)");
+    EXPECT_EQ(app::ErrorBoxText(message, CodePage::Utf8), message);
 }
 
 TEST(ErrorBoxText, FileErrorsGetAFullStop) {
-    EXPECT_EQ(app::ErrorBoxText(deck::EFOpenError("user.txt").Message()),
+    EXPECT_EQ(app::ErrorBoxText(deck::EFOpenError("user.txt").Message(CodePage::Cp932), CodePage::Cp932),
               Sj("ﾌｧｲﾙ user.txt は開けません."));
-    EXPECT_EQ(app::ErrorBoxText(deck::EFCreateError("/x/a.dat").Message()),
+    EXPECT_EQ(app::ErrorBoxText(deck::EFCreateError("/x/a.dat").Message(CodePage::Cp932), CodePage::Cp932),
               Sj("ﾌｧｲﾙ /x/a.dat を作成できません."));
-    EXPECT_EQ(app::ErrorBoxText(deck::EWriteError().Message()), Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
+    EXPECT_EQ(app::ErrorBoxText(deck::EWriteError().Message(CodePage::Cp932), CodePage::Cp932),
+              Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
 }
 
 template <class E>
@@ -77,12 +89,23 @@ std::exception_ptr Thrown(E e) {
 }
 
 TEST(MessageOf, GivesTheMessageOfWhateverWasThrown) {
-    EXPECT_EQ(app::MessageOf(Thrown(deck::EListError(5))), Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (5)"));
-    EXPECT_EQ(app::MessageOf(Thrown(std::runtime_error("broken"))), "broken");
-    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc())), app::text::kOutOfMemory);
-    EXPECT_EQ(app::MessageOf(Thrown(42)), app::text::kUnknownError);
-    EXPECT_EQ(app::MessageOf(nullptr), app::text::kUnknownError);
-    EXPECT_EQ(Utf8(app::text::kUnknownError), "予期しないエラーが発生しました");
+    const CodePage cp = CodePage::Cp932;
+    EXPECT_EQ(app::MessageOf(Thrown(deck::EListError(5)), cp), Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (5)"));
+    EXPECT_EQ(app::MessageOf(Thrown(std::runtime_error("broken")), cp), "broken");
+    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc()), cp), app::text::kOutOfMemory.In(cp));
+    EXPECT_EQ(app::MessageOf(Thrown(42), cp), app::text::kUnknownError.In(cp));
+    EXPECT_EQ(app::MessageOf(nullptr, cp), app::text::kUnknownError.In(cp));
+    EXPECT_EQ(Utf8(std::string(app::text::kUnknownError.In(cp))), "予期しないエラーが発生しました");
+}
+
+// The message in the code page asked for, a path shown as that code page
+// shows it.
+TEST(MessageOf, GivesTheMessageInTheCodePageAsked) {
+    EXPECT_EQ(app::MessageOf(Thrown(deck::EFOpenError("/d/café.dat")), CodePage::Utf8), "ﾌｧｲﾙ /d/café.dat は開けません");
+    EXPECT_EQ(app::MessageOf(Thrown(deck::EFOpenError("/d/café.dat")), CodePage::Cp932),
+              Sj("ﾌｧｲﾙ /d/caf") + "\\u00E9" + Sj(".dat は開けません"));
+    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc()), CodePage::Utf8), "ﾒﾓﾘが不足しています");
+    EXPECT_EQ(app::MessageOf(Thrown(deck::EError("bytes as made")), CodePage::Utf8), "bytes as made");
 }
 
 TEST(Guarded, ShowsTheEscapedErrorWithItsFullStopAndGoesOn) {
@@ -94,6 +117,24 @@ TEST(Guarded, ShowsTheEscapedErrorWithItsFullStopAndGoesOn) {
     EXPECT_EQ(boxes.boxes[0].kind, test::BoxCall::Error);
     EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
     EXPECT_TRUE(after);
+}
+
+// The error box speaks the code page the boxes are bound to when the error
+// comes, which the handler may have changed (a Load).
+TEST(Guarded, ShowsTheErrorInTheCodePageTheBoxesAreBoundToThen) {
+    test::ScriptedMessages boxes;
+    deck::CodePage cp = CodePage::Cp932;
+    boxes.BindCodePage(&cp);
+    app::Guarded(boxes, [&] {
+        cp = CodePage::Utf8;
+        throw deck::EWriteError();
+    });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
+    boxes.BindCodePage(nullptr);
+    app::Guarded(boxes, [] { throw deck::EWriteError(); });
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ.")) << "code page 932 while unbound";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
     study::PlainControls ui;  // the design values
     ScriptedMessages boxes;
     RecordingRandom random;
-    study::TForm1 form{ui.Bind(), boxes, random};
+    study::TForm1 form{ui.Binder(), boxes, random};
     ScriptedFileDialog openDialog;
     ScriptedFileDialog saveDialog;
     ScriptedFontDialog fontDialog;

@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuiltInTexts, AreTheProgramsOwn) {
     using test::Utf8;
-    EXPECT_EQ(Utf8(app::text::kCaptionUserTxt), "☆Tavrin ");
-    EXPECT_EQ(Utf8(app::text::kCaptionNoUserTxt), "☆Tavrin☆ ");
+    EXPECT_EQ(Utf8(app::text::kCaptionUserTxt.In(deck::CodePage::Cp932)), "☆Tavrin ");
+    EXPECT_EQ(Utf8(app::text::kCaptionNoUserTxt.In(deck::CodePage::Cp932)), "☆Tavrin☆ ");
     EXPECT_STREQ(app::text::kGreeting.cp932, "  Karteva  Ver 1.04");
 }
 

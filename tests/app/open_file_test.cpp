@@ -152,14 +152,14 @@ TEST_P(OpenByPath, ADeckOfTwoLinesIsReportedAfterReplacingDeckAndName) {
 // them) is opened by its own bytes.
 TEST_P(OpenByPath, ANameThatIsNotUtf8OpensByItsBytes) {
     const std::string name = Sj("単語.dat");
-    ASSERT_NE(deck::NativeToText(name), name) << "the name must not be valid UTF-8";
+    ASSERT_NE(deck::NativeToText(name, form.CodePage), name) << "the name must not be valid UTF-8";
     const std::string path = dir.Write(name, Deck());
     Open(path);
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.DeckFileName, path);
     EXPECT_EQ(ui.Panel4.Caption(), "Lesson 3");
-    EXPECT_EQ(Caption(), Base() + " - " + deck::NativeToText(path));
+    EXPECT_EQ(Caption(), Base() + " - " + deck::NativeToText(path, form.CodePage));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, OpenByPath, ::testing::Values(Route::LoadDialog, Route::OpenFile),

@@ -28,13 +28,13 @@ std::exception_ptr Thrown(const E& e) {
 
 TEST(OutOfMemory, IsToldInWordsWhateverTheLibraryCallsIt) {
     const std::string words = Sj("ﾒﾓﾘが不足しています");
-    EXPECT_EQ(app::text::kOutOfMemory, words);
-    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc())), words);
-    EXPECT_EQ(app::MessageOf(Thrown(std::bad_array_new_length())), words);
+    EXPECT_EQ(app::text::kOutOfMemory.In(deck::CodePage::Cp932), words);
+    EXPECT_EQ(app::MessageOf(Thrown(std::bad_alloc()), deck::CodePage::Cp932), words);
+    EXPECT_EQ(app::MessageOf(Thrown(std::bad_array_new_length()), deck::CodePage::Cp932), words);
     // A size beyond what a string or a list can ever hold.
-    EXPECT_EQ(app::MessageOf(Thrown(std::length_error("basic_string::_M_create"))), words);
+    EXPECT_EQ(app::MessageOf(Thrown(std::length_error("basic_string::_M_create")), deck::CodePage::Cp932), words);
     // Other errors keep their own message.
-    EXPECT_EQ(app::MessageOf(Thrown(std::out_of_range("vector::_M_range_check"))), "vector::_M_range_check");
+    EXPECT_EQ(app::MessageOf(Thrown(std::out_of_range("vector::_M_range_check")), deck::CodePage::Cp932), "vector::_M_range_check");
 }
 
 TEST(OutOfMemory, EndsTheHandlerInTheErrorBoxAndTheProgramGoesOn) {

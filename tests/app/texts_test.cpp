@@ -72,16 +72,10 @@ TEST(Texts, EveryTextHasItsCodePage932AndItsUtf8Form) {
     }
 }
 
-TEST(Texts, SpeakTheProgramsCodePage) {
+TEST(Texts, GiveTheFormOfTheCodePageAsked) {
     const deck::ProgramText& end = study::text::kEnd;
-    {
-        deck::ScopedProgramCodePage cp(deck::CodePage::Cp932);
-        EXPECT_EQ(std::string(end), test::Sj("終了"));
-        EXPECT_EQ("[" + end, "[" + test::Sj("終了"));
-    }
-    deck::ScopedProgramCodePage cp(deck::CodePage::Utf8);
-    EXPECT_EQ(std::string(end), "終了");
-    EXPECT_EQ(end + "]", "終了]");
+    EXPECT_EQ(end.In(deck::CodePage::Cp932), test::Sj("終了"));
+    EXPECT_EQ(end.In(deck::CodePage::Utf8), "終了");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ struct ProgramRun {
     study::PlainControls ui;
     test::ScriptedMessages boxes;
     test::RecordingRandom random;
-    study::TForm1 form{ui.Bind(), boxes, random};
+    study::TForm1 form{ui.Binder(), boxes, random};
     test::ScriptedFileDialog openDialog;
     test::ScriptedFileDialog saveDialog;
     test::RecordingWindow window;
@@ -103,7 +103,7 @@ struct ProgramRun {
     std::vector<test::Box> Questions() const {
         std::vector<test::Box> out;
         for (const auto& b : boxes.boxes)
-            if (b.kind == test::Box::Confirm && b.caption == std::string(app::text::kKeptCaption))
+            if (b.kind == test::Box::Confirm && b.caption == std::string(app::text::kKeptCaption.In(deck::CodePage::Cp932)))
                 out.push_back(b);
         return out;
     }
@@ -163,7 +163,7 @@ protected:
         return EndOf(first);
     }
     static bool Holds(const std::string& text, const deck::ProgramText& part) {
-        return text.find(std::string(part)) != std::string::npos;
+        return text.find(part.In(deck::CodePage::Cp932)) != std::string::npos;
     }
 };
 
@@ -227,7 +227,7 @@ TEST_F(UnsavedWork, TheQuestionNamesTheDeckAndWhenItsChangesWereMade) {
     std::strftime(day, sizeof day, "%Y/%m/%d ", &tm);
     EXPECT_NE(q.find(day), std::string::npos) << q;
     EXPECT_EQ(q.find(day), q.rfind(day)) << "the day twice: " << q;
-    const std::string times = app::text::kKeptTimes;
+    const std::string times(app::text::kKeptTimes.In(deck::CodePage::Cp932));
     EXPECT_NE(q.find(times.substr(2, times.find("%2") - 2)), std::string::npos) << q;
     EXPECT_FALSE(Holds(q, app::text::kKeptFileChanged));
     EXPECT_FALSE(Holds(q, app::text::kKeptCutTail));
@@ -239,7 +239,7 @@ TEST_F(UnsavedWork, NoDiscardsAndNothingIsAskedAgain) {
         ProgramRun next(dir);
         next.Offer({Answer::No});
         EXPECT_EQ(next.Questions().size(), 1u);
-        EXPECT_EQ(next.ui.Form1.Caption(), std::string(app::text::kCaptionNoUserTxt));
+        EXPECT_EQ(next.ui.Form1.Caption(), std::string(app::text::kCaptionNoUserTxt.In(deck::CodePage::Cp932)));
         EXPECT_EQ(next.form.Deck.Lines(), (std::vector<std::string>{"", "0", ""}));
     }
     EXPECT_EQ(Kept(), std::vector<std::string>{});
@@ -357,8 +357,9 @@ TEST_F(UnsavedWork, WithoutTheBaseCopyTheFileServesWhileItIsAsReadAndOtherwiseTh
         if (rewrite) {
             ASSERT_EQ(next.boxes.Errors().size(), 1u);
             EXPECT_EQ(next.boxes.Errors()[0],
-                      app::ErrorBoxText(std::string(app::text::kKeptNoBase).replace(
-                          std::string(app::text::kKeptNoBase).find("%s"), 2, deckPath)));
+                      app::ErrorBoxText(std::string(app::text::kKeptNoBase.In(deck::CodePage::Cp932)).replace(
+                          std::string(app::text::kKeptNoBase.In(deck::CodePage::Cp932)).find("%s"), 2, deckPath),
+                                        deck::CodePage::Cp932));
             EXPECT_EQ(next.form.Deck.Lines(), (std::vector<std::string>{"", "0", ""}));
             EXPECT_EQ(dir.Read("unit.dat"), other);
         } else {
@@ -418,9 +419,10 @@ TEST_F(UnsavedWork, AStateFolderThatCannotBeWrittenIsReportedOnceAndTheCommandsG
         first.Memorised();
         ASSERT_EQ(first.boxes.Errors().size(), 1u);
         EXPECT_EQ(first.boxes.Errors()[0],
-                  app::ErrorBoxText(std::string(app::text::kKeptCannotWrite)
-                                        .replace(std::string(app::text::kKeptCannotWrite).find("%s"), 2,
-                                                 blocker + "/karteva/unsaved")));
+                  app::ErrorBoxText(std::string(app::text::kKeptCannotWrite.In(deck::CodePage::Cp932))
+                                        .replace(std::string(app::text::kKeptCannotWrite.In(deck::CodePage::Cp932)).find("%s"), 2,
+                                                 blocker + "/karteva/unsaved"),
+                                    deck::CodePage::Cp932));
         EXPECT_EQ(first.form.Deck.Get(1), "2") << "the command did not go on";
     }
     EXPECT_EQ(dir.Read("unit.dat"), deckBytes);

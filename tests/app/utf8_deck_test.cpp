@@ -1,4 +1,4 @@
-// A UTF-8 deck beside the code-page-932 ones: Load makes the program speak
+// A UTF-8 deck beside the code-page-932 ones: Load makes the form speak
 // the deck's code page (its caption, the counters and box 1's own texts
 // with it), a failed Load keeps the one before, a later code-page-932 deck
 // brings code page 932 back, and what is typed is stored in the deck's code
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deck/code_page.h"
+#include "deck/errors.h"
 #include "fixture.h"
 #include "support/sjis.h"
 
@@ -24,14 +25,13 @@ std::string Utf8Deck() {
 class Utf8DeckTest : public AppFixture {
 protected:
     void SetUp() override { Run(&app::FormCommands::FormCreate); }
-    void TearDown() override { deck::SetProgramCodePage(CodePage::Cp932); }
 };
 
 TEST_F(Utf8DeckTest, LoadSpeaksTheDecksCodePageAndKeepsItsBytes) {
     const std::string path = dir.Write("utf8.dat", Utf8Deck());
     Load(path);
     ASSERT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Utf8);
+    EXPECT_EQ(form.CodePage, CodePage::Utf8);
     EXPECT_EQ(Caption(), "☆Tavrin☆  - " + path) << "the built-in caption, now in UTF-8";
     EXPECT_EQ(ui.Panel4.Caption(), "\xEF\xBB\xBF英単語 😀");
     EXPECT_EQ(ui.zmon.Caption(), "総数 2");
@@ -58,16 +58,47 @@ TEST_F(Utf8DeckTest, AFailedLoadKeepsTheCodePageAndACodePage932DeckBringsItBack)
     Load(dir.Write("utf8.dat", Utf8Deck()));
     boxes.answers = {study::Answer::Cancel};
     Load(dir.File("missing.dat"));
-    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Utf8);
+    EXPECT_EQ(form.CodePage, CodePage::Utf8);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "ﾌｧｲﾙ " + dir.File("missing.dat") + " は開けません")
-        << "the message in the program's code page";
+        << "the message in the form's code page";
 
     const std::string path = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
     Load(path);
-    EXPECT_EQ(deck::ProgramCodePage(), CodePage::Cp932);
+    EXPECT_EQ(form.CodePage, CodePage::Cp932);
     EXPECT_EQ(Caption(), Sj("☆Tavrin☆ ") + " - " + path);
     EXPECT_EQ(ui.Panel4.Caption(), Sj("単語"));
+}
+
+// The code page is each form's own: a UTF-8 deck loaded in one leaves
+// another's texts, captions and message boxes in code page 932.
+TEST_F(Utf8DeckTest, EachFormSpeaksItsOwnDecksCodePage) {
+    study::PlainControls otherUi;
+    ScriptedMessages otherBoxes;
+    RecordingRandom otherRandom;
+    study::TForm1 other{otherUi.Binder(), otherBoxes, otherRandom};
+    app::Services s = Wiring();
+    app::FormCommands otherCmds{other, s};
+    app::Guarded(otherBoxes, [&] { otherCmds.FormCreate(); });
+    const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
+    openDialog.replies.push_back(sjis);
+    app::Guarded(otherBoxes, [&] { otherCmds.YomikomiClick(); });
+    ASSERT_EQ(other.CodePage, CodePage::Cp932);
+
+    Load(dir.Write("utf8.dat", Utf8Deck()));
+    ASSERT_EQ(form.CodePage, CodePage::Utf8);
+    EXPECT_EQ(other.CodePage, CodePage::Cp932);
+    EXPECT_EQ(boxes.TextCodePage(), CodePage::Utf8);
+    EXPECT_EQ(otherBoxes.TextCodePage(), CodePage::Cp932);
+
+    app::Guarded(otherBoxes, [&] { other.SusumeruClick(); });
+    EXPECT_EQ(otherUi.Label4.Caption(), Sj("第 1 問"));
+    EXPECT_EQ(otherUi.zmon.Caption(), Sj("総数 1"));
+    app::Guarded(otherBoxes, [&] { throw deck::EFOpenError("/d/café.dat"); });
+    ASSERT_EQ(otherBoxes.Errors().size(), 1u);
+    EXPECT_EQ(otherBoxes.Errors()[0], Sj("ﾌｧｲﾙ /d/caf") + "\\u00E9" + Sj(".dat は開けません."));
+    Run(&study::TForm1::SusumeruClick);
+    EXPECT_EQ(ui.Label4.Caption(), "第 1 問");
 }
 
 // The path keeps its bytes; the caption shows those that are no UTF-8
@@ -95,8 +126,7 @@ TEST_P(UserTxtCodePage, CaptionAndGreetingAreReadInUserTxtsOwnCodePage) {
     ASSERT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Caption(), GetParam().caption);
     EXPECT_EQ(ui.Memo1.Text(), GetParam().greeting);
-    EXPECT_EQ(deck::ProgramCodePage(), GetParam().speaks);
-    deck::SetProgramCodePage(CodePage::Cp932);
+    EXPECT_EQ(form.CodePage, GetParam().speaks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +172,6 @@ TEST_F(AppFixture, ACaptionTakenBeforeStartUpStoppedGoesWithEveryDeck) {
     const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
     Load(sjis);
     EXPECT_EQ(Caption(), Sj("私の単語帳") + " - " + sjis);
-    deck::SetProgramCodePage(CodePage::Cp932);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ Lines BoxLines(const TextBox& box) {
     return lines;
 }
 
-Lines Split(const std::string& field, const LeadBytes& lead = deck::ProgramLeadBytes()) {
+Lines Split(const std::string& field, const LeadBytes& lead = deck::LeadBytesOf(deck::CodePage::Cp932)) {
     TextBox box;
     SplitToBox(field, box, lead);
     return BoxLines(box);
@@ -73,7 +73,7 @@ Lines Split(const std::string& field, const LeadBytes& lead = deck::ProgramLeadB
 // ------------------------------------------------------------- lead bytes
 
 TEST(LeadBytes, Cp932Ranges) {
-    const LeadBytes& lead = deck::ProgramLeadBytes();
+    const LeadBytes& lead = deck::LeadBytesOf(deck::CodePage::Cp932);
     for (int b = 0; b < 256; ++b) {
         const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         EXPECT_EQ(lead.IsLead(static_cast<unsigned char>(b)), expected) << "byte " << b;
@@ -151,7 +151,7 @@ TEST(SplitToBox, KSeparatorsGiveKPlusOneLines) {
 
 TEST(SplitToBox, FilledBoxEndsWithABreak) {
     TextBox box;
-    SplitToBox("a||b", box);
+    SplitToBox("a||b", box, LeadBytes::Cp932());
     EXPECT_EQ(box.Text(), "a\r\n\r\nb\r\n");
 }
 
@@ -209,7 +209,7 @@ TEST(SplitThenJoin, GivesTheFieldBack) {
         const std::size_t n = rng() % 12;
         for (std::size_t i = 0; i < n; ++i) field += pieces[rng() % pieces.size()];
         TextBox box;
-        SplitToBox(field, box);
+        SplitToBox(field, box, LeadBytes::Cp932());
         ASSERT_EQ(JoinBox(box), field) << "round " << round;
     }
     for (const std::string& field : {std::string("A||B"), std::string("|"), std::string(""), Sj("ポ|x")}) {

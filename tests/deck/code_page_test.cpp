@@ -112,19 +112,34 @@ TEST(Utf8Codec, NamesEachOfManyDifferentCharactersOnce) {
     EXPECT_TRUE(deck::CharactersCp932CannotHold(text) == expected);
 }
 
-TEST(ProgramCodePage, LeadBytesAndFromUtf8FollowIt) {
-    {
-        deck::ScopedProgramCodePage cp(CodePage::Cp932);
-        EXPECT_TRUE(deck::ProgramLeadBytes().IsLead(0x83));
-        EXPECT_EQ(deck::FromUtf8("りんご"), Sj("りんご"));
+// Every code page listed gives its own texts back, and has its own
+// byte-order mark (none in code page 932).
+TEST(CodePageProperties, EveryCodePageListedKeepsItsOwnText) {
+    for (CodePage cp : deck::kCodePages) {
+        const std::string bytes = deck::FromUtf8("りんご ｱ", cp);
+        EXPECT_EQ(deck::Decode(bytes, cp), u"りんご ｱ");
+        EXPECT_EQ(deck::Encode(u"りんご ｱ", cp), bytes);
+        EXPECT_EQ(deck::Transcode(bytes, cp, CodePage::Utf8), "りんご ｱ");
     }
-    deck::ScopedProgramCodePage cp(CodePage::Utf8);
-    EXPECT_FALSE(deck::ProgramLeadBytes().IsLead(0x83));
-    EXPECT_EQ(deck::FromUtf8("りんご"), "りんご");
+    EXPECT_EQ(deck::ByteOrderMark(CodePage::Utf8), deck::kUtf8Bom);
+    EXPECT_EQ(deck::ByteOrderMark(CodePage::Cp932), "");
+    EXPECT_EQ(deck::CharacterLength(reinterpret_cast<const unsigned char*>("\xE3\x83\x9D"), 3, CodePage::Utf8), 3u);
+    EXPECT_EQ(deck::CharacterLength(reinterpret_cast<const unsigned char*>("\xE3\x83\x9D"), 3, CodePage::Cp932), 2u);
+    EXPECT_FALSE(deck::HoldsEveryCharacter(CodePage::Cp932));
+    EXPECT_TRUE(deck::HoldsEveryCharacter(CodePage::Utf8));
+    EXPECT_EQ(deck::CharactersCannotHold(u"café", CodePage::Cp932), "é");
+    EXPECT_EQ(deck::CharactersCannotHold(u"café", CodePage::Utf8), "");
+}
+
+TEST(CodePageProperties, LeadBytesAndFromUtf8FollowTheCodePage) {
+    EXPECT_TRUE(deck::LeadBytesOf(CodePage::Cp932).IsLead(0x83));
+    EXPECT_EQ(deck::FromUtf8("りんご", CodePage::Cp932), Sj("りんご"));
+    EXPECT_FALSE(deck::LeadBytesOf(CodePage::Utf8).IsLead(0x83));
+    EXPECT_EQ(deck::FromUtf8("りんご", CodePage::Utf8), "りんご");
 }
 
 // In UTF-8 every "|" separates: no character beyond ASCII holds the byte.
-TEST(ProgramCodePage, Utf8FieldsSplitAtEveryBar) {
+TEST(CodePageProperties, Utf8FieldsSplitAtEveryBar) {
     class Lines : public deck::ILineBox {
     public:
         void AppendLine(const std::string& line) override { lines.push_back(line); }
@@ -132,8 +147,7 @@ TEST(ProgramCodePage, Utf8FieldsSplitAtEveryBar) {
         std::string Line(int i) const override { return lines[static_cast<std::size_t>(i)]; }
         std::vector<std::string> lines;
     } box;
-    deck::ScopedProgramCodePage cp(CodePage::Utf8);
-    deck::SplitToBox("ポ|𠮷|", box);
+    deck::SplitToBox("ポ|𠮷|", box, deck::LeadBytesOf(CodePage::Utf8));
     EXPECT_EQ(box.lines, (std::vector<std::string>{"ポ", "𠮷", ""}));
 }
 

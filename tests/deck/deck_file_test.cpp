@@ -192,7 +192,7 @@ protected:
             ADD_FAILURE() << "no error loading " << path;
         } catch (const EFOpenError& e) {
             EXPECT_EQ(e.Path(), path);
-            EXPECT_EQ(e.Message(), Sj("ﾌｧｲﾙ ") + path + Sj(" は開けません"));
+            EXPECT_EQ(e.Message(deck::CodePage::Cp932), Sj("ﾌｧｲﾙ ") + path + Sj(" は開けません"));
         }
         EXPECT_EQ(list.Lines(), (Lines{"keep", "these"}));
         EXPECT_THROW(deck::ReadFileBytes(path), EFOpenError);
@@ -235,7 +235,7 @@ TEST_F(LoadFailure, MessageCarriesAJapanesePathInTheCodePage) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Path(), path);
         const std::string dirPart = dir.Path().string() + "/";
-        EXPECT_EQ(e.Message(), Sj("ﾌｧｲﾙ ") + dirPart + Sj("単語帳.dat") + Sj(" は開けません"));
+        EXPECT_EQ(e.Message(deck::CodePage::Cp932), Sj("ﾌｧｲﾙ ") + dirPart + Sj("単語帳.dat") + Sj(" は開けません"));
     }
 }
 
@@ -324,7 +324,7 @@ protected:
             ADD_FAILURE() << "no error saving " << path;
         } catch (const EFCreateError& e) {
             EXPECT_EQ(e.Path(), path);
-            EXPECT_EQ(e.Message(), Sj("ﾌｧｲﾙ ") + path + Sj(" を作成できません"));
+            EXPECT_EQ(e.Message(deck::CodePage::Cp932), Sj("ﾌｧｲﾙ ") + path + Sj(" を作成できません"));
         }
         if (!keep.empty()) {
             EXPECT_EQ(ReadBytes(keep), before);
@@ -400,7 +400,7 @@ TEST_F(SaveFailure, FolderWithoutWritePermission) {
 }
 
 TEST(SaveToFile, WriteErrorMessage) {
-    EXPECT_EQ(EWriteError().Message(), Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ"));
+    EXPECT_EQ(EWriteError().Message(deck::CodePage::Cp932), Sj("ｽﾄﾘｰﾑへの書き込みｴﾗｰ"));
 }
 
 // A writer dropped before Commit removes its temporary; the target keeps

@@ -169,7 +169,7 @@ protected:
 
     // What the next start says.
     int Recover() {
-        return InChild([] { return static_cast<int>(deck::RecoverInterruptedSaves().size()); });
+        return InChild([] { return static_cast<int>(deck::RecoverInterruptedSaves(deck::CodePage::Cp932).size()); });
     }
 
     std::vector<std::string> Journals() const {

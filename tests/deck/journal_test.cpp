@@ -169,7 +169,7 @@ TEST(Journal, AStartThatIsNoJournalsIsRefusedWithTheMessageGiven) {
             deck::DecodeJournal(bytes, "the message");
             ADD_FAILURE() << "read " << bytes.size() << " bytes as a journal";
         } catch (const deck::EJournalError& e) {
-            EXPECT_EQ(e.Message(), "the message");
+            EXPECT_EQ(e.Message(deck::CodePage::Cp932), "the message");
         }
     }
 }

@@ -110,7 +110,7 @@ TEST_P(NextStart, AfterASaveCutOff) {
     c.meanwhile(deck, journal);
     const std::string before = fs::exists(deck) ? ReadBytes(deck) : "";
     const std::string journalBytes = ReadBytes(journal);
-    const std::vector<std::string> told = deck::RecoverInterruptedSaves();
+    const std::vector<std::string> told = deck::RecoverInterruptedSaves(deck::CodePage::Cp932);
 
     EXPECT_EQ(told.size(), c.told ? 1u : 0u);
     if (c.told && c.putBack) {
@@ -126,7 +126,7 @@ TEST_P(NextStart, AfterASaveCutOff) {
         EXPECT_EQ(ReadBytes(journal), journalBytes);
     }
     // Told once more at the next start, never acted on.
-    EXPECT_EQ(deck::RecoverInterruptedSaves().size(), c.journalStays ? 1u : 0u);
+    EXPECT_EQ(deck::RecoverInterruptedSaves(deck::CodePage::Cp932).size(), c.journalStays ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, NextStart, ::testing::ValuesIn(kCases),
@@ -170,7 +170,7 @@ TEST(NextStartWhileSaving, LeavesARunningSaveAlone) {
     const std::vector<std::string> during = test::EntriesOf(saving);
     ASSERT_EQ(during.size(), 1u);
     const std::string mixed = ReadBytes(deck);
-    EXPECT_EQ(deck::RecoverInterruptedSaves().size(), 0u);
+    EXPECT_EQ(deck::RecoverInterruptedSaves(deck::CodePage::Cp932).size(), 0u);
     EXPECT_EQ(test::EntriesOf(saving), during) << "a running save's journal was taken";
     EXPECT_EQ(ReadBytes(deck), mixed) << "a running save's deck was put back";
     ASSERT_EQ(::write(toChild[1], &c, 1), 1);

@@ -126,8 +126,8 @@ TEST_P(StringListBadIndex, RaisesListErrorAndLeavesTheListAlone) {
     } catch (const EListError& e) {
         EXPECT_EQ(e.Index(), c.index);
         // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (%d)"
-        EXPECT_EQ(e.Message(), Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (") + std::to_string(c.index) + ")");
-        EXPECT_STREQ(e.what(), e.Message().c_str());
+        EXPECT_EQ(e.Message(deck::CodePage::Cp932), Sj("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (") + std::to_string(c.index) + ")");
+        EXPECT_STREQ(e.what(), e.Message(deck::CodePage::Cp932).c_str());
     }
     EXPECT_EQ(list, before);
 }

@@ -124,7 +124,7 @@ TEST(PlainBox, SplitAndJoinRoundTrip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(test::Utf8(c.field));
         PlainBox box;
-        deck::SplitToBox(c.field, box);
+        deck::SplitToBox(c.field, box, deck::LeadBytes::Cp932());
         EXPECT_EQ(box.DisplayedLines(), c.lines);
         EXPECT_TRUE(std::string_view(box.Text()).ends_with("\r\n"));
         EXPECT_EQ(deck::JoinBox(box), c.field) << "no trailing | for the final break";
@@ -144,8 +144,34 @@ TEST(PlainBox, AWrappedLineJoinsAtEachWrapPoint) {
 
     PlainBox again;
     again.SetWrapWidth(4);
-    deck::SplitToBox(field, again);
+    deck::SplitToBox(field, again, deck::LeadBytes::Cp932());
     EXPECT_EQ(again.DisplayedLines(), box.DisplayedLines());
+}
+
+// A box wraps by the characters of the code page it is bound to, as that
+// code page is when the box reads its lines: "ポ" in UTF-8 is one character
+// of three bytes, its bytes read as code page 932 two.
+TEST(PlainBox, WrapsInTheCodePageItIsBoundTo) {
+    PlainBox box;
+    box.SetWrapWidth(2);
+    box.SetText("ポ");
+    EXPECT_EQ(box.DisplayedLines(), (Lines{"\xE3\x83", "\x9D"})) << "code page 932 until bound";
+    deck::CodePage cp = deck::CodePage::Utf8;
+    box.BindCodePage(cp);
+    EXPECT_EQ(box.DisplayedLines(), (Lines{"ポ"}));
+    cp = deck::CodePage::Cp932;
+    box.SetText("ポ");
+    EXPECT_EQ(box.DisplayedLines(), (Lines{"\xE3\x83", "\x9D"}));
+}
+
+// Bind gives the boxes the form's code page, which they follow.
+TEST(PlainControls, BindGivesTheBoxesTheCodePage) {
+    study::PlainControls c;
+    deck::CodePage cp = deck::CodePage::Utf8;
+    c.Bind(cp);
+    c.Memo1.SetWrapWidth(2);
+    c.Memo1.SetText("ポ");
+    EXPECT_EQ(c.Memo1.DisplayedLines(), (Lines{"ポ"}));
 }
 
 TEST(PlainControls, StartAsTheWindowIsDesigned) {
@@ -190,7 +216,8 @@ TEST(PlainControls, StartAsTheWindowIsDesigned) {
 
 TEST(PlainControls, BindGivesEachControlUnderItsOwnName) {
     study::PlainControls c;
-    const study::Controls b = c.Bind();
+    const deck::CodePage cp = deck::CodePage::Cp932;
+    const study::Controls b = c.Bind(cp);
     EXPECT_EQ(b.Form1, &c.Form1);
     EXPECT_EQ(b.Memo1, &c.Memo1);
     EXPECT_EQ(b.Memo2, &c.Memo2);

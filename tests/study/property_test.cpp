@@ -84,7 +84,7 @@ private:
     RngRandom random_;
     study::PlainControls ctl_;
     StudyMessages messages_;
-    study::TForm1 form_{ctl_.Bind(), messages_, random_};
+    study::TForm1 form_{ctl_.Binder(), messages_, random_};
     std::vector<std::string> history_;
 
     // Taken when a confirmation opens.
@@ -192,7 +192,7 @@ void Session::Step() {
             EXPECT_EQ(count, countBefore - 1) << History();
             const int last = form_.Deck.Count() / 3 * 3 - 3;
             const std::string question = messages_.boxes.back().text;
-            EXPECT_EQ(form_.Deck.Get(last) + study::text::kMoveQuestion, question)
+            EXPECT_EQ(form_.Deck.Get(last) + std::string(study::text::kMoveQuestion.In(form_.CodePage)), question)
                 << "the card asked about is the one moved: " << History();
         }
     }

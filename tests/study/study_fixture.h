@@ -62,7 +62,7 @@ struct Study {
     study::PlainControls ctl;
     StudyMessages messages;
     ScriptedRandom random;
-    study::TForm1 form{ctl.Bind(), messages, random};
+    study::TForm1 form{ctl.Binder(), messages, random};
 
     Study();
     // As start-up leaves the window: caption, greeting, the deck "", "0", "",

@@ -275,7 +275,7 @@ TEST(AboutMemoText, TakesTextUpToTheLimitExactly) {
         ui::AboutMemoText(folder.Path());
         ADD_FAILURE() << "one byte beyond the limit was taken";
     } catch (const deck::EError& e) {
-        EXPECT_EQ(e.Message(), Sj("文字列の大きさが ﾒﾓ の制限を越えました"));
+        EXPECT_EQ(e.Message(deck::CodePage::Cp932), Sj("文字列の大きさが ﾒﾓ の制限を越えました"));
     }
 }
 

@@ -124,13 +124,13 @@ TEST_F(LongText, AKeyOrAClickBeforeTheWholeTextIsInActsOnIt) {
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("z"));
     // A line typed in is stored as its characters encode.
-    EXPECT_TRUE(ui::BoxControl(box).Text() == ui::ToText(ui::FromText(line) + QLatin1Char('z')));
+    EXPECT_TRUE(ui::BoxControl(box).Text() == ui::ToCp932(ui::FromCp932(line) + QLatin1Char('z')));
 
     box->SetText(line);
     ASSERT_TRUE(box->Finishing());
     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_FALSE(box->Finishing()) << "a click left the text unfinished";
-    EXPECT_EQ(Units(box), ui::FromText(line).size());
+    EXPECT_EQ(Units(box), ui::FromCp932(line).size());
 }
 
 // A text set before the whole of the last one is in replaces it for good.
@@ -178,7 +178,7 @@ TEST_F(LongText, AHiddenBoxLaysNothingOutUntilItShowsOrIsRead) {
     box->show();
     ASSERT_TRUE(box->Finishing()) << "a long text shown went in in one step";
     EXPECT_GT(Units(box), 0);
-    EXPECT_LT(Units(box), ui::FromText(line).size() / 4);
+    EXPECT_LT(Units(box), ui::FromCp932(line).size() / 4);
     EXPECT_TRUE(WaitWhole(box));
     EXPECT_TRUE(control.Text() == line);
 }

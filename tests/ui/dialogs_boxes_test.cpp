@@ -313,8 +313,9 @@ TEST(MessageBoxes, TheLossWarningCutsItsListAndKeepsItsQuestion) {
             ExpectLossWarning(box, c.characters, c.cut);
             Click(box, QMessageBox::Yes);
         });
-        EXPECT_EQ(boxes.ConfirmLoss(std::string(study::text::kLossQuestion),
-                                    c.characters.toStdString(), std::string(study::text::kLossCaption)),
+        EXPECT_EQ(boxes.ConfirmLoss(std::string(study::text::kLossQuestion.In(boxes.TextCodePage())),
+                                    c.characters.toStdString(),
+                                    std::string(study::text::kLossCaption.In(boxes.TextCodePage()))),
                   study::Answer::Yes);
         EXPECT_TRUE(inspected);
     }

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "deck/code_page.h"
 #include "support/sjis.h"
 #include "study/controls.h"
 #include "ui/about_box.h"
@@ -101,8 +100,6 @@ Started::Started(const std::string& userTxtFolder) {
 Started::~Started() {
     program.reset();
     QApplication::processEvents();
-    // A UTF-8 deck loaded here is not the next test's.
-    deck::SetProgramCodePage(deck::CodePage::Cp932);
 }
 
 ui::Form1Window& Started::Window() const { return program->Window(); }
@@ -120,7 +117,9 @@ QString Started::TextOf(const char* name) const {
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
         return text;
     }
-    if (auto* label = dynamic_cast<study::ILabel*>(w)) return ui::FromText(label->Caption());
+    if (auto* label = dynamic_cast<study::ILabel*>(w)) {
+        return ui::FromCodePage(label->Caption(), Window().Form().CodePage);
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();

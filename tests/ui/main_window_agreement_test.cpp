@@ -78,7 +78,7 @@ struct PlainWindow {
     study::PlainControls controls;
     CancellingMessages messages;
     study::StdRandom random;
-    study::TForm1 form{controls.Bind(), messages, random};
+    study::TForm1 form{controls.Binder(), messages, random};
     CancellingFileDialog openDialog, saveDialog;
     CancellingFontDialog fontDialog;
     NoWindow window;
@@ -125,9 +125,6 @@ protected:
     void RunOnBoth(const std::vector<Step>& steps, const std::string& deck = "") {
         Build();
         ShowWindow();
-        // Built as start-up builds a window, in code page 932 (the real one
-        // may speak user.txt's by now).
-        deck::SetProgramCodePage(deck::CodePage::Cp932);
         PlainWindow plain(scratch.Path().string());
         EXPECT_EQ(Real(), Plain(plain)) << "after start-up";
         EXPECT_EQ(messages.Errors(), plain.messages.Errors()) << "start-up's error boxes";
@@ -213,7 +210,7 @@ TEST_F(MainWindowAgreement, WithAUtf8DeckAndUserTxt) {
     scratch.Write("deck.dat", "\xEF\xBB\xBF" + DeckBytes({"英単語 𠮷", "2", "20", "apple", "りんご", "ポ|b", "book",
                                                           "本", "", "cat", "猫", "😀"}));
     RunOnBoth(kStudy, "deck.dat");
-    EXPECT_EQ(deck::ProgramCodePage(), deck::CodePage::Utf8);
+    EXPECT_EQ(window->Form().CodePage, deck::CodePage::Utf8);
 }
 
 TEST_F(MainWindowAgreement, WithAGoodUserTxt) {

@@ -9,7 +9,6 @@
 #include <random>
 #include <sstream>
 
-#include "deck/code_page.h"
 #include "ui/detail/memo_box.h"
 
 namespace test {
@@ -27,8 +26,6 @@ void WindowTest::SetUp() { Build(); }
 void WindowTest::TearDown() {
     window.reset();
     QApplication::processEvents();
-    // A UTF-8 deck loaded here is not the next test's.
-    deck::SetProgramCodePage(deck::CodePage::Cp932);
 }
 
 void WindowTest::Build() {

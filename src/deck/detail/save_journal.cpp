@@ -189,9 +189,11 @@ namespace {
 
 using detail::GetNumber;
 
-// The pattern's "%s" in turn, each by a path shown as text.
-std::string Format(std::string pattern, const std::string& first, const std::string& second = {}) {
-    return ReplaceFirst(ReplaceFirst(std::move(pattern), "%s", NativeToText(first)), "%s", NativeToText(second));
+// The pattern's "%s" in turn, each by a path shown as text of `cp`.
+std::string Format(const ProgramText& pattern, CodePage cp, const std::string& first,
+                   const std::string& second = {}) {
+    return ReplaceFirst(ReplaceFirst(std::string(pattern.In(cp)), "%s", NativeToText(first, cp)), "%s",
+                        NativeToText(second, cp));
 }
 
 // The whole of a file opened at `fd`; false when it cannot be read.
@@ -253,7 +255,7 @@ PutBack PutBackInto(const Journal& j) {
 
 }  // namespace
 
-std::vector<std::string> RecoverInterruptedSaves() noexcept {
+std::vector<std::string> RecoverInterruptedSaves(CodePage cp) noexcept {
     std::vector<std::string> told;
     try {
         const std::string state = StateFolderPath();
@@ -287,20 +289,20 @@ std::vector<std::string> RecoverInterruptedSaves() noexcept {
             std::string bytes;
             Journal j;
             if (!ReadFile(fd, bytes) || !Parse(bytes, j)) {
-                told.push_back(Format(text::kSaveJournalDamaged, path));
+                told.push_back(Format(text::kSaveJournalDamaged, cp, path));
             } else {
                 switch (PutBackInto(j)) {
                     case PutBack::kDone:
-                        told.push_back(Format(text::kSavePutBack, j.target));
+                        told.push_back(Format(text::kSavePutBack, cp, j.target));
                         [[fallthrough]];
                     case PutBack::kAlreadyOld:
                         if (detail::Unlink(path.c_str()) == 0) detail::SyncFolder(folder);
                         break;
                     case PutBack::kNotTheFile:
-                        told.push_back(Format(text::kSaveFileReplaced, j.target, path));
+                        told.push_back(Format(text::kSaveFileReplaced, cp, j.target, path));
                         break;
                     case PutBack::kFailed:
-                        told.push_back(Format(text::kSaveNotPutBack, j.target, path));
+                        told.push_back(Format(text::kSaveNotPutBack, cp, j.target, path));
                         break;
                 }
             }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "deck/card_text.h"
+#include "deck/codec.h"
 #include "deck/lead_bytes.h"
 #include "deck/line_breaks.h"
 #include "ui/fonts.h"
@@ -35,7 +36,7 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr int kLayOutStepMs = 4;
 constexpr int kReadLinesAfterMs = 250;
 
-std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded);
+std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded, deck::CodePage cp);
 
 // The bytes a text block was given, kept while the user leaves the block
 // alone: bytes that decode alike (or not at all) then read back unchanged.
@@ -43,12 +44,12 @@ class OriginalBytes : public QTextBlockUserData {
 public:
     OriginalBytes(QString text, std::string bytes) : text(std::move(text)), bytes(std::move(bytes)) {}
 
-    // The byte offset of each UTF-16 unit of `text` (and of its end); empty
-    // when the bytes do not decode character by character as they do whole.
-    // Worked out when a part of the block is first read (a wrapped line),
-    // not when the block is given its text.
-    const std::vector<int>& ByteAt() const {
-        if (!byteAt_) byteAt_ = UnitOffsets(bytes, text);
+    // The byte offset of each UTF-16 unit of `text` (and of its end), the
+    // bytes read in `cp`; empty when the bytes do not decode character by
+    // character as they do whole. Worked out when a part of the block is
+    // first read (a wrapped line), not when the block is given its text.
+    const std::vector<int>& ByteAt(deck::CodePage cp) const {
+        if (!byteAt_) byteAt_ = UnitOffsets(bytes, text, cp);
         return *byteAt_;
     }
 
@@ -59,9 +60,9 @@ private:
     mutable std::optional<std::vector<int>> byteAt_;
 };
 
-// Byte offsets of the UTF-16 units of `decoded`, the decoding of `bytes`.
-std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
-    const deck::CodePage cp = deck::ProgramCodePage();
+// Byte offsets of the UTF-16 units of `decoded`, the decoding of `bytes` in
+// `cp`.
+std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded, deck::CodePage cp) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::vector<int> at;
     at.reserve(static_cast<std::size_t>(decoded.size()) + 1);
@@ -69,7 +70,7 @@ std::vector<int> UnitOffsets(const std::string& bytes, const QString& decoded) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t len = deck::CharacterLength(p + pos, bytes.size() - pos, cp);
-        const QString piece = FromText(std::string_view(bytes).substr(pos, len));
+        const QString piece = FromCodePage(std::string_view(bytes).substr(pos, len), cp);
         for (qsizetype k = 0; k < piece.size(); ++k) {
             // One unit per byte (undecodable bytes), or one character for both.
             const std::size_t byte = piece.size() == static_cast<qsizetype>(len) ? pos + k : pos;
@@ -90,12 +91,13 @@ const OriginalBytes* OriginalOf(const QTextBlock& block, const QString& text) {
     return original != nullptr && original->text == text ? original : nullptr;
 }
 
-// The bytes of units [start, start + length) of a block's `text`, whose
-// original bytes are `original` (see OriginalOf).
-std::string BytesOf(const QString& text, const OriginalBytes* original, int start, int length) {
+// The bytes in `cp` of units [start, start + length) of a block's `text`,
+// whose original bytes are `original` (see OriginalOf).
+std::string BytesOf(const QString& text, const OriginalBytes* original, int start, int length,
+                    deck::CodePage cp) {
     if (original != nullptr) {
         if (start == 0 && length == text.size()) return original->bytes;
-        const std::vector<int>& byteAt = original->ByteAt();
+        const std::vector<int>& byteAt = original->ByteAt(cp);
         if (!byteAt.empty()) {
             const int from = byteAt[static_cast<std::size_t>(start)];
             const int to = byteAt[static_cast<std::size_t>(start + length)];
@@ -105,8 +107,8 @@ std::string BytesOf(const QString& text, const OriginalBytes* original, int star
     }
     // What the user typed: a line separator that got in some other way (an
     // input method) is a line break, as everywhere in the box.
-    return ToText(
-        TextArea::AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    return ToCodePage(
+        TextArea::AsTyped(text.mid(start, length)).replace(QLatin1Char('\n'), QLatin1String("\r\n")), cp);
 }
 
 }  // namespace
@@ -360,7 +362,7 @@ void MemoBox::SetText(const std::string& s) {
     QString all;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) all += QLatin1Char('\n');
-        QString text = FromText(lines[i]);
+        QString text = FromCodePage(lines[i], CodePageNow());
         all += text;
         blocks.push_back({std::string(lines[i]), std::move(text), true});
     }
@@ -425,7 +427,7 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
                 added += QLatin1Char('\n');
                 blocks.emplace_back();
             }
-            const QString text = FromText(pieces[k]);
+            const QString text = FromCodePage(pieces[k], CodePageNow());
             added += text;
             Given& block = blocks.back();
             block.bytes += pieces[k];
@@ -471,7 +473,7 @@ void MemoBox::AppendLines(std::span<const std::string_view> lines) {
 
 std::string MemoBox::BlockBytes(const QTextBlock& block, int start, int length) const {
     const QString text = block.text();
-    return BytesOf(text, OriginalOf(block, text), start, length);
+    return BytesOf(text, OriginalOf(block, text), start, length, CodePageNow());
 }
 
 std::string MemoBox::Text() const {
@@ -525,7 +527,7 @@ void MemoBox::BuildDisplayLines() const {
         };
         const OriginalBytes* original = OriginalOf(block, text);
         auto add = [&](int start, int length) {
-            std::string bytes = BytesOf(text, original, start, length);
+            std::string bytes = BytesOf(text, original, start, length, CodePageNow());
             if (bytes.size() > deck::kMaxLineRead) bytes.resize(deck::kMaxLineRead);
             lines_.push_back(std::move(bytes));
         };
@@ -560,9 +562,10 @@ std::string MemoBox::Line(int i) const {
 }
 
 std::string BoxControl::CharactersLost() const {
-    if (deck::ProgramCodePage() != deck::CodePage::Cp932) return {};
+    const deck::CodePage cp = box_->CodePageNow();
+    if (deck::HoldsEveryCharacter(cp)) return {};
     box_->Finish();
-    return CharactersCp932CannotHold(box_->toPlainText()).toStdString();
+    return CharactersCannotHold(box_->toPlainText(), cp).toStdString();
 }
 
 }  // namespace ui

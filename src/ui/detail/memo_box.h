@@ -1,5 +1,6 @@
 // The text boxes Memo1 to Memo3: a plain-text editor without border or
-// scroll bars, word-wrapped at its width, holding lines in the program's code page.
+// scroll bars, word-wrapped at its width, holding lines in the form's code
+// page.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "deck/code_page.h"
 #include "study/controls.h"
 #include "study/font.h"
 #include "ui/detail/text_area.h"
@@ -32,7 +34,7 @@ public:
     int LineCount() const;
     std::string Line(int i) const;
 
-    // The whole text as bytes of the program's code page with CR LF between
+    // The whole text as bytes of the box's code page with CR LF between
     // lines.
     std::string Text() const;
     void SetText(const std::string& s);
@@ -40,6 +42,11 @@ public:
     // widget's font and text colour.
     const study::FontSpec& BoxFont() const { return font_; }
     void SetBoxFont(const study::FontSpec& f);
+
+    // The code page of the box's bytes: the one at `cp` from now on (the
+    // form's, which a Load changes); code page 932 until bound.
+    void BindCodePage(const deck::CodePage& cp) { codePage_ = &cp; }
+    deck::CodePage CodePageNow() const { return codePage_ != nullptr ? *codePage_ : deck::CodePage::Cp932; }
 
     // The width the text wraps at, in pixels.
     int WrapWidth() const;
@@ -84,6 +91,7 @@ private:
     void LayOutAhead();
 
     study::FontSpec font_;
+    const deck::CodePage* codePage_ = nullptr;
     PitchedLayout* layout_ = nullptr;
     bool programmatic_ = false;
     mutable std::vector<std::string> lines_;

@@ -29,12 +29,12 @@ QString EscapeTitle(QString title) {
 
 void CaptionText::SetBytes(const std::string& bytes) {
     bytes_ = bytes;
-    text_ = FromText(bytes);
+    text_ = FromCodePage(bytes, CodePageNow());
 }
 
 void CaptionText::SetText(const QString& text) {
     text_ = text;
-    bytes_ = ToText(text);
+    bytes_ = ToCodePage(text, CodePageNow());
 }
 
 // --- CaptionLabel ---
@@ -185,7 +185,9 @@ void MenuItemControl::Resync() {
 
 // --- ComboText ---
 
-std::string ComboText::Text() const { return ToText(combo_->currentText()); }
+std::string ComboText::Text() const {
+    return ToCodePage(combo_->currentText(), codePage_ != nullptr ? *codePage_ : deck::CodePage::Cp932);
+}
 
 QVariant SecondsEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (query == Qt::ImEnabled) return false;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <string>
 
+#include "deck/code_page.h"
 #include "study/controls.h"
 
 class QAbstractButton;
@@ -22,16 +23,21 @@ namespace ui {
 // underlined, "&&" draws one "&").
 class CaptionText {
 public:
-    // From bytes of the program's code page: kept, so reading gives them back.
+    // From bytes of the code page bound: kept, so reading gives them back.
     void SetBytes(const std::string& bytes);
     // A text of the window's design.
     void SetText(const QString& text);
     const std::string& Bytes() const { return bytes_; }
     const QString& Text() const { return text_; }
+    // The code page of the bytes: the one at `cp` from now on (the form's);
+    // code page 932 until bound.
+    void BindCodePage(const deck::CodePage& cp) { codePage_ = &cp; }
+    deck::CodePage CodePageNow() const { return codePage_ != nullptr ? *codePage_ : deck::CodePage::Cp932; }
 
 private:
     std::string bytes_;
     QString text_;
+    const deck::CodePage* codePage_ = nullptr;
 };
 
 // A label: one line, left-aligned, on the window's background. It keeps its
@@ -44,6 +50,8 @@ public:
     std::string Caption() const override { return caption_.Bytes(); }
     void SetCaption(const std::string& s) override;
     QString text() const { return caption_.Text(); }
+    void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
+    deck::CodePage CaptionCodePage() const { return caption_.CodePageNow(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -74,6 +82,8 @@ public:
     std::string Caption() const override { return caption_.Bytes(); }
     void SetCaption(const std::string& s) override;
     QString text() const { return caption_.Text(); }
+    void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
+    deck::CodePage CaptionCodePage() const { return caption_.CodePageNow(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -100,6 +110,7 @@ public:
     void SetDesign(const QString& text);
     std::string Caption() const override { return caption_.Bytes(); }
     void SetCaption(const std::string& s) override;
+    void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
 
 private:
     QWidget* window_;
@@ -114,6 +125,7 @@ public:
     void SetEnabled(bool e) override;
     std::string Caption() const override { return caption_.Bytes(); }
     void SetCaption(const std::string& s) override;
+    void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
 
 private:
     QAbstractButton* button_;
@@ -156,9 +168,13 @@ class ComboText : public study::ITextField {
 public:
     explicit ComboText(QComboBox* combo) : combo_(combo) {}
     std::string Text() const override;
+    // The code page Text gives: the one at `cp` (the form's); code page 932
+    // until bound.
+    void BindCodePage(const deck::CodePage& cp) { codePage_ = &cp; }
 
 private:
     QComboBox* combo_;
+    const deck::CodePage* codePage_ = nullptr;
 };
 
 }  // namespace ui
