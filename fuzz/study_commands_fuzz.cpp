@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoWindow window;
     app::Services services;  // no dialogs: the file and font commands end as cancelled
     services.MainWindow = &window;
-    app::FormCommands commands(f, services);
+    app::FileAndFontCommands commands(f, services);
     static const std::vector<const Control*> clickable = Clickable();
     // After the clicks: two for a tick, one for typing into a box, one for
     // typing into the seconds box.

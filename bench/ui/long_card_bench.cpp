@@ -288,7 +288,7 @@ private:
 
         const auto c0 = Clock::now();
         std::size_t bytes = 0;
-        for (const std::string& f : card_.fields) bytes += ui::ToText(ui::FromText(f)).size();
+        for (const std::string& f : card_.fields) bytes += ui::ToCp932(ui::FromCp932(f)).size();
         Get("the card's bytes to Qt's text and back").ms.push_back(MsBetween(c0, Clock::now()));
         if (bytes == 0) {
             std::fprintf(stderr, "the card converted to nothing\n");
@@ -331,7 +331,7 @@ private:
     BoxWatch watch_;
     ui::QtMessageBoxes boxes_;
     std::unique_ptr<karteva::Program> program_;
-    ui::Form1Window* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     std::vector<Row> rows_;
     int errors_ = 0;
 };

@@ -35,7 +35,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
     QApplication app(argc, argv);
     bench_support::Answering messages{study::Answer::Cancel};
     std::unique_ptr<QMainWindow> bare;
-    std::unique_ptr<ui::Form1Window> window;
+    std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<karteva::Program> program;
     QWidget* shown = nullptr;
     if (kind == "bare") {
@@ -47,7 +47,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
     } else if (kind == "window") {
         ui::WindowServices services;
         services.Messages = &messages;
-        window = std::make_unique<ui::Form1Window>(services);
+        window = std::make_unique<ui::MainWindow>(services);
         shown = window.get();
         window->show();
     } else {

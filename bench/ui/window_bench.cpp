@@ -519,7 +519,7 @@ private:
     std::unique_ptr<QWidget> bare_;
     std::unique_ptr<karteva::Program> program_;
     int starts_ = 0;
-    ui::Form1Window* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     Results results_;
     std::vector<std::pair<std::string, double>> peaks_;
 };
@@ -650,7 +650,7 @@ int RunChild(const std::string& kind, const std::string& folder, int argc, char*
     if (kind == "program-about") {
         // Once start-up has settled, K7 opens the About box; what is timed
         // ends with that box's first paint.
-        ui::Form1Window* window = &program->Window();
+        ui::MainWindow* window = &program->Window();
         ui::RunAfterFirstPaint(window, [window, settled = std::exchange(settled, nullptr)] {
             bench_process::WhenSettled(settled, [window] { window->K7Click(); });
         });

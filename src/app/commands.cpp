@@ -70,10 +70,10 @@ study::FontSpec DefaultDialogFont() {
     return font;
 }
 
-FormCommands::FormCommands(study::TForm1& form, const Services& services)
+FileAndFontCommands::FileAndFontCommands(study::TForm1& form, const Services& services)
     : f_(form), s_(services), dialogFont_(DefaultDialogFont()) {}
 
-void FormCommands::FormCreate() {
+void FileAndFontCommands::FormCreate() {
     // Start-up speaks the code page of user.txt, and code page 932 without
     // one, until a deck is loaded.
     f_.CodePage = deck::CodePage::Cp932;
@@ -117,12 +117,12 @@ void FormCommands::FormCreate() {
     f_.Deck.Add("");
 }
 
-std::optional<std::string> FormCommands::ChooseDeckFile() {
+std::optional<std::string> FileAndFontCommands::ChooseDeckFile() {
     if (s_.OpenDialog1 == nullptr) return std::nullopt;
     return s_.OpenDialog1->Execute(f_.DeckFileName);
 }
 
-bool FormCommands::ReadDeck(std::string path) {
+bool FileAndFontCommands::ReadDeck(std::string path) {
     for (;;) {
         f_.DeckFileName = std::move(path);
         try {
@@ -142,34 +142,34 @@ bool FormCommands::ReadDeck(std::string path) {
     }
 }
 
-void FormCommands::SetBaseCaption(std::string caption) {
+void FileAndFontCommands::SetBaseCaption(std::string caption) {
     caption_ = {caption, f_.CodePage};
     f_.BaseCaption = std::move(caption);
 }
 
-void FormCommands::SpeakCodePage(deck::CodePage cp) {
+void FileAndFontCommands::SpeakCodePage(deck::CodePage cp) {
     const deck::CodePage was = f_.CodePage;
     if (cp == was) return;
     f_.BaseCaption = deck::Transcode(caption_.bytes, caption_.codePage, cp);
     f_.CodePage = cp;
 }
 
-void FormCommands::ShowPathInCaption() {
+void FileAndFontCommands::ShowPathInCaption() {
     f_.Ctl().Form1->SetCaption(f_.BaseCaption + std::string(text::kPathSeparator.In(f_.CodePage)) +
                                deck::NativeToText(f_.DeckFileName, f_.CodePage));
 }
 
-void FormCommands::YomikomiClick() {
+void FileAndFontCommands::YomikomiClick() {
     std::optional<std::string> chosen = ChooseDeckFile();
     if (!chosen) return;
     OpenFile(*chosen);
 }
 
-void FormCommands::OpenFile(const std::string& path) {
+void FileAndFontCommands::OpenFile(const std::string& path) {
     if (ReadDeck(path)) ShowLoadedDeck();
 }
 
-void FormCommands::ShowLoadedDeck() {
+void FileAndFontCommands::ShowLoadedDeck() {
     const study::Controls& c = f_.Ctl();
 
     f_.DeckFontSize = deck::ParseCount(f_.Deck.Get(deck::layout::kFontSizeLine));
@@ -196,14 +196,14 @@ void FormCommands::ShowLoadedDeck() {
     study::FocusTo(*c.Miru);
 }
 
-void FormCommands::ShowRestoredDeck(const std::string& fileName, deck::CodePage cp) {
+void FileAndFontCommands::ShowRestoredDeck(const std::string& fileName, deck::CodePage cp) {
     f_.DeckFileName = fileName;
     SpeakCodePage(cp);
     ShowLoadedDeck();
     if (fileName.empty()) f_.Ctl().Form1->SetCaption(f_.BaseCaption);
 }
 
-void FormCommands::HozonClick() {
+void FileAndFontCommands::HozonClick() {
     if (f_.Deck.Count() <= 0) return;
     if (s_.SaveDialog1 == nullptr) return;
     std::optional<std::string> chosen = s_.SaveDialog1->Execute(f_.DeckFileName);
@@ -213,15 +213,15 @@ void FormCommands::HozonClick() {
     f_.Deck.SaveToFile(f_.DeckFileName);
 }
 
-void FormCommands::TojiruClick() {
+void FileAndFontCommands::TojiruClick() {
     if (s_.MainWindow != nullptr) s_.MainWindow->Close();
 }
 
-void FormCommands::K10Click() { ChooseFont(*f_.Ctl().Memo1); }
-void FormCommands::K11Click() { ChooseFont(*f_.Ctl().Memo2); }
-void FormCommands::K1Click() { ChooseFont(*f_.Ctl().Memo3); }
+void FileAndFontCommands::K10Click() { ChooseFont(*f_.Ctl().Memo1); }
+void FileAndFontCommands::K11Click() { ChooseFont(*f_.Ctl().Memo2); }
+void FileAndFontCommands::K1Click() { ChooseFont(*f_.Ctl().Memo3); }
 
-void FormCommands::ChooseFont(study::IBox& box) {
+void FileAndFontCommands::ChooseFont(study::IBox& box) {
     if (s_.FontDialog1 == nullptr) return;
     std::optional<study::FontSpec> chosen = s_.FontDialog1->Execute(dialogFont_);
     if (!chosen) return;

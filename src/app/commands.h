@@ -69,9 +69,9 @@ bool ReadUserTxt(const std::string& folder, const std::function<void(const std::
 // The font FontDialog1 starts with: "ＭＳ Ｐゴシック", 12 px, window text.
 study::FontSpec DefaultDialogFont();
 
-class FormCommands {
+class FileAndFontCommands {
 public:
-    FormCommands(study::TForm1& form, const Services& services);
+    FileAndFontCommands(study::TForm1& form, const Services& services);
 
     void FormCreate();
     void YomikomiClick();  // Load

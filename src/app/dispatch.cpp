@@ -4,7 +4,7 @@
 
 namespace app {
 
-void Run(study::design::Handler handler, study::TForm1& form, FormCommands& commands, IMainWindow& window) {
+void Run(study::design::Handler handler, study::TForm1& form, FileAndFontCommands& commands, IMainWindow& window) {
     using study::design::Handler;
     switch (handler) {
         case Handler::YomikomiClick: return commands.YomikomiClick();

@@ -14,6 +14,6 @@ namespace app {
 // command of `commands`, or one that only the window can give (the About
 // box, closing) on `window`. Throws std::logic_error for Handler::None and
 // for the About box's own OKButtonClick.
-void Run(study::design::Handler handler, study::TForm1& form, FormCommands& commands, IMainWindow& window);
+void Run(study::design::Handler handler, study::TForm1& form, FileAndFontCommands& commands, IMainWindow& window);
 
 }  // namespace app

@@ -297,7 +297,7 @@ void UnsavedWork::Finish() noexcept {
     closed_.clear();
 }
 
-void UnsavedWork::OfferKept(FormCommands& commands, study::IMessageBoxes& boxes) {
+void UnsavedWork::OfferKept(FileAndFontCommands& commands, study::IMessageBoxes& boxes) {
     const std::string folder = Folder();
     for (const std::string& path : JournalsIn(folder)) {
         try {
@@ -308,7 +308,7 @@ void UnsavedWork::OfferKept(FormCommands& commands, study::IMessageBoxes& boxes)
     }
 }
 
-void UnsavedWork::Offer(const std::string& path, FormCommands& commands, study::IMessageBoxes& boxes) {
+void UnsavedWork::Offer(const std::string& path, FileAndFontCommands& commands, study::IMessageBoxes& boxes) {
     const deck::CodePage cp = f_.CodePage;
     const std::string unreadable = WithPath(text::kKeptUnreadable, path, cp);
     std::unique_ptr<deck::JournalFile> file;

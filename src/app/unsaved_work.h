@@ -17,7 +17,7 @@
 
 namespace app {
 
-class FormCommands;
+class FileAndFontCommands;
 
 class UnsavedWork final : public deck::IListChanges {
 public:
@@ -54,7 +54,7 @@ public:
     // runs left with unsaved changes. Yes makes the deck current as a Load
     // would (through `commands`), and its journal goes on as this run's; No
     // deletes it. A journal that cannot be used is reported and put aside.
-    void OfferKept(FormCommands& commands, study::IMessageBoxes& boxes);
+    void OfferKept(FileAndFontCommands& commands, study::IMessageBoxes& boxes);
 
     // The folder of the journals.
     static std::string Folder();
@@ -83,7 +83,7 @@ private:
     // Ends the session of the deck now: kept when it holds unsaved changes,
     // else deleted.
     void CloseCurrent() noexcept;
-    void Offer(const std::string& path, FormCommands& commands, study::IMessageBoxes& boxes);
+    void Offer(const std::string& path, FileAndFontCommands& commands, study::IMessageBoxes& boxes);
 
     study::TForm1& f_;
     Hooks hooks_;

@@ -61,7 +61,7 @@ Program::Program(const ProgramOptions& options) {
     services.Random = options.Random;
     services.UserTxtFolder = options.UserTxtFolder;
 
-    window_ = std::make_unique<ui::Form1Window>(services);
+    window_ = std::make_unique<ui::MainWindow>(services);
     // The window lives as long as the program; closing it only hides it.
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     messages_.SetOwner(window_.get());
@@ -166,7 +166,7 @@ void Program::OpenWhenRunning(const std::string& path) {
     });
 }
 
-ui::Form1Window& Program::Window() { return *window_; }
+ui::MainWindow& Program::Window() { return *window_; }
 ui::TAboutBox& Program::AboutBox() {
     if (!aboutBox_) {
         // Hidden; it reads user.txt at RunFormCreate.

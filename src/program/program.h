@@ -11,7 +11,7 @@
 #include "ui/qt_dialogs.h"
 
 namespace ui {
-class Form1Window;
+class MainWindow;
 class KeyDispatcher;
 class TAboutBox;
 }  // namespace ui
@@ -70,7 +70,7 @@ public:
     // error guard of every command.
     void OpenWhenRunning(const std::string& path);
 
-    ui::Form1Window& Window();
+    ui::MainWindow& Window();
     // The About box, made at the first call (hidden, user.txt not read yet
     // unless start-up got that far).
     ui::TAboutBox& AboutBox();
@@ -89,7 +89,7 @@ private:
     ui::QtFileDialog openDialog_{ui::FileDialogKind::Open};
     ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};
     ui::QtFontDialog fontDialog_;
-    std::unique_ptr<ui::Form1Window> window_;
+    std::unique_ptr<ui::MainWindow> window_;
     std::string userTxtFolder_;
     std::unique_ptr<ui::TAboutBox> aboutBox_;  // made by AboutBox()
     std::unique_ptr<ui::KeyDispatcher> keys_;

@@ -129,7 +129,7 @@ QKeyCombination CombinationOf(const QKeyEvent& key) {
 
 }  // namespace
 
-KeyDispatcher::KeyDispatcher(Form1Window& window, QObject* parent)
+KeyDispatcher::KeyDispatcher(MainWindow& window, QObject* parent)
     : QObject(parent), window_(&window) {}
 
 KeyDispatcher::~KeyDispatcher() {

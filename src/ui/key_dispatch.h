@@ -20,7 +20,7 @@ class QWidget;
 
 namespace ui {
 
-class Form1Window;
+class MainWindow;
 
 // Rules, each key taken by the first that applies:
 //  1. In every window, while no modal dialog, message box, open menu or
@@ -54,7 +54,7 @@ class Form1Window;
 // last, or to the first Tab stop.
 class KeyDispatcher : public QObject {
 public:
-    explicit KeyDispatcher(Form1Window& window, QObject* parent = nullptr);
+    explicit KeyDispatcher(MainWindow& window, QObject* parent = nullptr);
     ~KeyDispatcher() override;
 
     // Installs the filter on the application (once) and watches the focus;
@@ -90,7 +90,7 @@ private:
     // skipped ones alike.
     QList<QWidget*> TabOrder() const;
 
-    QPointer<Form1Window> window_;
+    QPointer<MainWindow> window_;
     QPointer<QWidget> lastControl_;
     bool installed_ = false;
 };

@@ -112,17 +112,17 @@ bool IsUrlDrag(const QEvent& event) {
 }
 
 study::IMessageBoxes& Required(study::IMessageBoxes* messages) {
-    if (messages == nullptr) throw std::invalid_argument("Form1Window needs message boxes");
+    if (messages == nullptr) throw std::invalid_argument("MainWindow needs message boxes");
     return *messages;
 }
 
 }  // namespace
 
-struct Form1Window::Impl {
-    Impl(Form1Window& window, const WindowServices& s)
+struct MainWindow::Impl {
+    Impl(MainWindow& window, const WindowServices& s)
         : w(window), services(s), messages(Required(s.Messages)) {}
 
-    Form1Window& w;
+    MainWindow& w;
     WindowServices services;
     WatchedMessages messages;
     study::StdRandom ownRandom;
@@ -153,7 +153,7 @@ struct Form1Window::Impl {
     std::vector<std::unique_ptr<MenuItemControl>> itemControls;
     std::unique_ptr<ComboText> comboCtl;
     std::unique_ptr<study::TForm1> form;
-    std::unique_ptr<app::FormCommands> commands;
+    std::unique_ptr<app::FileAndFontCommands> commands;
 
     template <class F>
     void Run(F&& handler) {
@@ -191,7 +191,7 @@ struct Form1Window::Impl {
     }
 };
 
-void Form1Window::Impl::BuildClient() {
+void MainWindow::Impl::BuildClient() {
     const Control& window = WindowRow();
     client = new QWidget(&w);
     client->setObjectName(QStringLiteral("client"));
@@ -208,7 +208,7 @@ void Form1Window::Impl::BuildClient() {
     w.setCentralWidget(client);
 }
 
-void Form1Window::Impl::BuildControl(const Control& row) {
+void MainWindow::Impl::BuildControl(const Control& row) {
     const QString name = QLatin1String(row.name);
     QWidget* made = nullptr;
     switch (row.kind) {
@@ -293,7 +293,7 @@ void Form1Window::Impl::BuildControl(const Control& row) {
     widgets.insert(name, made);
 }
 
-void Form1Window::Impl::SetUpComboBox(const Control& row) {
+void MainWindow::Impl::SetUpComboBox(const Control& row) {
     ComboBox1->setGeometry(RectOf(row));
     ComboBox1->setLineEdit(new SecondsEdit(ComboBox1));
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
@@ -311,7 +311,7 @@ void Form1Window::Impl::SetUpComboBox(const Control& row) {
     ComboBox1->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
 }
 
-void Form1Window::Impl::SetUpButtons() {
+void MainWindow::Impl::SetUpButtons() {
     Susumeru = Widget<PushButton>(study::names::Susumeru);
     Sakujo = Widget<PushButton>(study::names::Sakujo);
 
@@ -331,7 +331,7 @@ void Form1Window::Impl::SetUpButtons() {
     Susumeru->setDefault(true);
 }
 
-void Form1Window::Impl::SetTabStops() {
+void MainWindow::Impl::SetTabStops() {
     for (const Control* row : study::design::TabOrder(study::design::Window::Form1)) {
         if (row->tab == Tab::Stop) tabStops << widgets.value(QLatin1String(row->name));
     }
@@ -340,7 +340,7 @@ void Form1Window::Impl::SetTabStops() {
     if (QLineEdit* edit = ComboBox1->lineEdit()) edit->setFocusPolicy(ComboBox1->focusPolicy());
 }
 
-void Form1Window::Impl::BindLogic() {
+void MainWindow::Impl::BindLogic() {
     caption = std::make_unique<WindowCaption>(&w);
     caption->SetDesign(Text(WindowRow()));
     comboCtl = std::make_unique<ComboText>(ComboBox1);
@@ -377,10 +377,10 @@ void Form1Window::Impl::BindLogic() {
     s.FontDialog1 = services.FontDialog1;
     s.MainWindow = &w;
     s.UserTxtFolder = services.UserTxtFolder;
-    commands = std::make_unique<app::FormCommands>(*form, s);
+    commands = std::make_unique<app::FileAndFontCommands>(*form, s);
 }
 
-void Form1Window::Impl::BindCodePage(const deck::CodePage& cp) {
+void MainWindow::Impl::BindCodePage(const deck::CodePage& cp) {
     caption->BindCodePage(cp);
     comboCtl->BindCodePage(cp);
     for (const auto& button : buttonControls) button->BindCodePage(cp);
@@ -391,7 +391,7 @@ void Form1Window::Impl::BindCodePage(const deck::CodePage& cp) {
     }
 }
 
-void Form1Window::Impl::WireEvents() {
+void MainWindow::Impl::WireEvents() {
     for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
         if (row.handler == Handler::None) continue;
         auto run = [this, h = row.handler] { Run([this, h] { app::Run(h, *form, *commands, w); }); };
@@ -424,13 +424,13 @@ void Form1Window::Impl::WireEvents() {
                      [this](QWidget*, QWidget* now) { ShowDefaultFrame(now); });
 }
 
-void Form1Window::Impl::Tick() {
+void MainWindow::Impl::Tick() {
     // Ticks keep running inside every message box, error boxes too; a tick
     // that fails while an error box is open shows no second one.
     Run([this] { form->Timer1Timer(); });
 }
 
-bool Form1Window::Impl::TakeFileDrag(QDropEvent& e) const {
+bool MainWindow::Impl::TakeFileDrag(QDropEvent& e) const {
     const QMimeData* data = e.mimeData();
     if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls() ||
         !(e.possibleActions() & Qt::CopyAction)) {
@@ -443,14 +443,14 @@ bool Form1Window::Impl::TakeFileDrag(QDropEvent& e) const {
     return true;
 }
 
-void Form1Window::Impl::OpenDropped(const std::string& path) {
+void MainWindow::Impl::OpenDropped(const std::string& path) {
     // A box that opened since the drop (a tick's error box) has the window:
     // the drop goes, as it would have while the box was open.
     if (QApplication::activeModalWidget() != nullptr) return;
     Run([this, &path] { commands->OpenFile(path); });
 }
 
-bool Form1Window::Impl::FocusToStudy() {
+bool MainWindow::Impl::FocusToStudy() {
     const QList<QWidget*> stops = w.TabStops();
     const qsizetype from = stops.indexOf(Susumeru);
     for (qsizetype k = 0; k < stops.size(); ++k) {
@@ -463,7 +463,7 @@ bool Form1Window::Impl::FocusToStudy() {
     return false;
 }
 
-void Form1Window::Impl::ShowDefaultFrame(QWidget* focus) {
+void MainWindow::Impl::ShowDefaultFrame(QWidget* focus) {
     if (focus == nullptr || focus->window() != &w) return;
     // A focused button draws the default frame; while no button has the
     // focus, Susumeru does.
@@ -473,7 +473,7 @@ void Form1Window::Impl::ShowDefaultFrame(QWidget* focus) {
     }
 }
 
-Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
+MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent), d_(std::make_unique<Impl>(*this, services)) {
     InstallFaceSubstitutes();
     setObjectName(QLatin1String(WindowRow().name));
@@ -501,24 +501,24 @@ Form1Window::Form1Window(const WindowServices& services, QWidget* parent)
     d_->Timer1->start();
 }
 
-Form1Window::~Form1Window() {
+MainWindow::~MainWindow() {
     // The logic holds pointers to the controls: nothing may reach it while
     // they go.
     d_->Timer1->stop();
     if (qApp != nullptr) QObject::disconnect(qApp, nullptr, this, nullptr);
 }
 
-study::TForm1& Form1Window::Form() { return *d_->form; }
-app::FormCommands& Form1Window::Commands() { return *d_->commands; }
-QMenuBar* Form1Window::MainMenu1() const { return d_->MainMenu1; }
+study::TForm1& MainWindow::Form() { return *d_->form; }
+app::FileAndFontCommands& MainWindow::Commands() { return *d_->commands; }
+QMenuBar* MainWindow::MainMenu1() const { return d_->MainMenu1; }
 
-QList<QWidget*> Form1Window::TabStops() const { return d_->tabStops; }
+QList<QWidget*> MainWindow::TabStops() const { return d_->tabStops; }
 
-QPushButton* Form1Window::DefaultButton() const { return d_->Susumeru; }
-QAbstractButton* Form1Window::SakujoButton() const { return d_->Sakujo; }
-QTimer* Form1Window::Timer1() const { return d_->Timer1; }
+QPushButton* MainWindow::DefaultButton() const { return d_->Susumeru; }
+QAbstractButton* MainWindow::SakujoButton() const { return d_->Sakujo; }
+QTimer* MainWindow::Timer1() const { return d_->Timer1; }
 
-void Form1Window::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
     PushButton* close = d_->closeButton;
     const bool first = visible && close != nullptr && close->icon().isNull();
     QMainWindow::setVisible(visible);
@@ -530,17 +530,17 @@ void Form1Window::setVisible(bool visible) {
     if (first) close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
 }
 
-void Form1Window::SetAboutBox(TAboutBox* box) { d_->aboutBox = box; }
-void Form1Window::SetAboutBoxMaker(std::function<TAboutBox*()> make) { d_->makeAboutBox = std::move(make); }
+void MainWindow::SetAboutBox(TAboutBox* box) { d_->aboutBox = box; }
+void MainWindow::SetAboutBoxMaker(std::function<TAboutBox*()> make) { d_->makeAboutBox = std::move(make); }
 
-void Form1Window::K7Click() {
+void MainWindow::K7Click() {
     if (!d_->aboutBox && d_->makeAboutBox) d_->aboutBox = d_->makeAboutBox();
     if (d_->aboutBox) d_->aboutBox->K7Show();
 }
 
-void Form1Window::Close() { close(); }
+void MainWindow::Close() { close(); }
 
-bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // A hidden widget is told before Qt moves the focus away from it.
     if (event->type() == QEvent::Hide && watched == focusWidget()) d_->FocusToStudy();
     // Files dragged over a control that takes drops: the window's drag, not
@@ -562,11 +562,11 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1Window::dragEnterEvent(QDragEnterEvent* e) { d_->TakeFileDrag(*e); }
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) { d_->TakeFileDrag(*e); }
 
-void Form1Window::dragMoveEvent(QDragMoveEvent* e) { d_->TakeFileDrag(*e); }
+void MainWindow::dragMoveEvent(QDragMoveEvent* e) { d_->TakeFileDrag(*e); }
 
-void Form1Window::dropEvent(QDropEvent* e) {
+void MainWindow::dropEvent(QDropEvent* e) {
     if (!d_->TakeFileDrag(*e)) return;
     d_->Run([this, e] {
         const std::optional<std::string> path = DroppedDeckPath(e->mimeData()->urls());
@@ -580,7 +580,7 @@ void Form1Window::dropEvent(QDropEvent* e) {
     });
 }
 
-bool Form1Window::focusNextPrevChild(bool next) {
+bool MainWindow::focusNextPrevChild(bool next) {
     QWidget* focused = focusWidget();
     const bool lost = focused != nullptr && focused != this &&
                       (!focused->isVisible() || !focused->isEnabled());
@@ -588,7 +588,7 @@ bool Form1Window::focusNextPrevChild(bool next) {
     return QMainWindow::focusNextPrevChild(next);
 }
 
-void Form1Window::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     // Closing this window ends the program at once, without a question.
     e->accept();
     if (d_->aboutBox) d_->aboutBox->close();

@@ -40,15 +40,15 @@ struct WindowServices {
 // `TForm1`'s window, object name "Form1". Its controls carry the object
 // names of the design ("Memo1", "Susumeru", "K12", ...), so that tests and
 // the key dispatcher find them with findChild.
-class Form1Window : public QMainWindow, public app::IMainWindow {
+class MainWindow : public QMainWindow, public app::IMainWindow {
 public:
     // Builds the controls with their design states, then runs FormCreate
     // through the guard (a failure there is shown and the window goes on).
-    explicit Form1Window(const WindowServices& services, QWidget* parent = nullptr);
-    ~Form1Window() override;
+    explicit MainWindow(const WindowServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     study::TForm1& Form();
-    app::FormCommands& Commands();
+    app::FileAndFontCommands& Commands();
 
     // The menu bar `MainMenu1`. Each item's QAction has the object name of
     // the design and shows its shortcut after its caption; no Qt shortcut is

@@ -32,7 +32,7 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class DeckPath : public AppFixture, public ::testing::WithParamInterface<PathCase> {
 protected:
-    void SetUp() override { Run(&app::FormCommands::FormCreate); }
+    void SetUp() override { Run(&app::FileAndFontCommands::FormCreate); }
 
     std::string Folder() const { return dir.Path().string(); }
     std::string Deck() const { return GetParam().utf8Deck ? Utf8Deck() : Cp932Deck(); }
@@ -56,7 +56,7 @@ TEST_P(DeckPath, ShowsReadablyAndSavesToItsOwnBytes) {
     boxes.answers = {study::Answer::Yes};
     Run(&study::TForm1::SakujoClick);
     saveDialog.replies.push_back(path);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{path});
     EXPECT_EQ(Caption(), Base() + " - " + Shown());
     ASSERT_EQ(boxes.boxes.size(), 1u) << "more than Memorised's question";

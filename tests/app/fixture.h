@@ -30,7 +30,7 @@ protected:
     ScriptedFileDialog saveDialog;
     ScriptedFontDialog fontDialog;
     RecordingWindow window;
-    app::FormCommands cmds{form, Wiring()};
+    app::FileAndFontCommands cmds{form, Wiring()};
 
     app::Services Wiring() {
         app::Services s;
@@ -44,7 +44,7 @@ protected:
     }
 
     // Runs a command as the window does: through the guard.
-    void Run(void (app::FormCommands::*command)()) {
+    void Run(void (app::FileAndFontCommands::*command)()) {
         app::Guarded(boxes, [&] { (cmds.*command)(); });
     }
     void Run(void (study::TForm1::*command)()) {
@@ -54,7 +54,7 @@ protected:
     // Loads `path` through the open dialog.
     void Load(const std::string& path) {
         openDialog.replies.push_back(path);
-        Run(&app::FormCommands::YomikomiClick);
+        Run(&app::FileAndFontCommands::YomikomiClick);
     }
 
     std::string WriteUserTxt(std::initializer_list<std::string> lines) {

@@ -14,7 +14,7 @@ namespace {
 using test::Sj;
 using test::Utf8;
 
-using Command = void (app::FormCommands::*)();
+using Command = void (app::FileAndFontCommands::*)();
 
 // A font command and the box (0, 1, 2) it sets.
 struct FontCase {
@@ -94,15 +94,15 @@ TEST_P(FontCommand, DialogColourReplacesTheBoxColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FontCommand,
-                         ::testing::Values(FontCase{&app::FormCommands::K10Click, 0},
-                                           FontCase{&app::FormCommands::K11Click, 1},
-                                           FontCase{&app::FormCommands::K1Click, 2}),
+                         ::testing::Values(FontCase{&app::FileAndFontCommands::K10Click, 0},
+                                           FontCase{&app::FileAndFontCommands::K11Click, 1},
+                                           FontCase{&app::FileAndFontCommands::K1Click, 2}),
                          [](const auto& info) { return "Box" + std::to_string(info.param.box + 1); });
 
 TEST_F(AppFixture, Box2FontWithoutColourChangeTurnsMaroonToBlack) {
     ASSERT_EQ(ui.Memo2.Font().color, study::color::kMaroon);
     fontDialog.replies = {app::DefaultDialogFont()};
-    Run(&app::FormCommands::K11Click);
+    Run(&app::FileAndFontCommands::K11Click);
     EXPECT_EQ(ui.Memo2.Font().color, study::color::kBlack);
 }
 
@@ -112,11 +112,11 @@ TEST_F(AppFixture, DialogStartsFromTheLastChosenFont) {
     study::FontSpec second = Mincho();
     second.color = study::color::kTeal;
     fontDialog.replies = {Mincho(), std::nullopt, second};
-    Run(&app::FormCommands::K10Click);
-    Run(&app::FormCommands::K11Click);
-    Run(&app::FormCommands::K1Click);
+    Run(&app::FileAndFontCommands::K10Click);
+    Run(&app::FileAndFontCommands::K11Click);
+    Run(&app::FileAndFontCommands::K1Click);
     fontDialog.replies = {std::nullopt};
-    Run(&app::FormCommands::K10Click);
+    Run(&app::FileAndFontCommands::K10Click);
 
     EXPECT_EQ(fontDialog.offered,
               (std::vector<study::FontSpec>{app::DefaultDialogFont(), Mincho(), Mincho(), second}));
@@ -128,10 +128,10 @@ TEST_F(AppFixture, DialogStartsFromTheLastChosenFont) {
 // Load later sets the sizes of boxes 1 and 2 and box 1's colour, and keeps
 // everything else of a chosen font.
 TEST_F(AppFixture, LoadKeepsTheRestOfAChosenFont) {
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
     fontDialog.replies = {Mincho(), Mincho()};
-    Run(&app::FormCommands::K10Click);
-    Run(&app::FormCommands::K11Click);
+    Run(&app::FileAndFontCommands::K10Click);
+    Run(&app::FileAndFontCommands::K11Click);
     Load(dir.Write("d.dat", DeckBytes({"T", "1", "12", "q", "a", "e"})));
     ASSERT_TRUE(boxes.boxes.empty());
 

@@ -41,7 +41,7 @@ TEST_P(FormCreateTexts, ChoosesCaptionAndGreeting) {
     form.RandomOrder = 1;
     form.DeckFileName = "left over";
 
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.BaseCaption, GetParam().caption);
@@ -127,7 +127,7 @@ TEST_F(FormCreateInWorkingFolder, ReadsUserTxtFromTheWorkingFolder) {
     WriteUserTxt({"Here", "4104", "Hello"});
     app::Services services = Wiring();
     services.UserTxtFolder.clear();
-    app::FormCommands here(form, services);
+    app::FileAndFontCommands here(form, services);
 
     InWorkingFolder cd(dir.Path());
     app::Guarded(boxes, [&] { here.FormCreate(); });
@@ -154,7 +154,7 @@ protected:
             GTEST_SKIP() << "permission bits do not stop root from reading "
                             "(app.unreadable_user_txt runs this case as an unprivileged user)";
         GetParam().setUp(dir);
-        Run(&app::FormCommands::FormCreate);
+        Run(&app::FileAndFontCommands::FormCreate);
     }
 };
 
@@ -194,7 +194,7 @@ TEST_P(FormCreateFails, LoadMakesTheWindowUsable) {
     EXPECT_EQ(ui.Memo1.Text(), "book\r\n");
 
     saveDialog.replies.push_back(dir.File("saved.dat"));
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
 
     EXPECT_EQ(boxes.Errors().size(), errorsBefore) << "no new error";
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{deckPath});
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Load's Retry box.
 TEST_F(AppFixture, OpenErrorHasAFullStopAtStartUpButNotInTheRetryBox) {
     fs::create_symlink("user.txt", dir.Path() / "user.txt");
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, Sj("ﾌｧｲﾙ user.txt は開けません."));
 
@@ -242,7 +242,7 @@ TEST_F(AppFixture, OpenErrorHasAFullStopAtStartUpButNotInTheRetryBox) {
     boxes.answers.push_back(study::Answer::Retry);
     {
         InWorkingFolder cd(dir.Path());
-        Run(&app::FormCommands::YomikomiClick);
+        Run(&app::FileAndFontCommands::YomikomiClick);
     }
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxCall::RetryCancel);

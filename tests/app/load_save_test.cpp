@@ -26,7 +26,7 @@ std::string ExampleDeck(const std::string& size = "20") {
 class LoadTest : public AppFixture {
 protected:
     void SetUp() override {
-        Run(&app::FormCommands::FormCreate);
+        Run(&app::FileAndFontCommands::FormCreate);
         ASSERT_TRUE(boxes.boxes.empty());
         deckPath = dir.Write("unit1.dat", ExampleDeck());
     }
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoadTest, CancelChangesNothing) {
     const std::string caption = Caption();
     openDialog.replies.push_back(std::nullopt);
-    Run(&app::FormCommands::YomikomiClick);
+    Run(&app::FileAndFontCommands::YomikomiClick);
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"", "0", ""}));
@@ -124,7 +124,7 @@ TEST_F(LoadTest, FileThatCannotBeOpenedOffersRetryWithTheFailedPath) {
     const std::string missing = dir.File("missing.dat");
     openDialog.replies = {missing, deckPath};
     boxes.answers.push_back(study::Answer::Retry);
-    Run(&app::FormCommands::YomikomiClick);
+    Run(&app::FileAndFontCommands::YomikomiClick);
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxCall::RetryCancel);
@@ -146,13 +146,13 @@ TEST_F(LoadTest, CancelAfterAnOpenFailureKeepsTheDeckButNotTheName) {
 
     openDialog.replies = {missing, missing2, std::nullopt};
     boxes.answers = {study::Answer::Retry, study::Answer::Retry};
-    Run(&app::FormCommands::YomikomiClick);
+    Run(&app::FileAndFontCommands::YomikomiClick);
     EXPECT_EQ(openDialog.offered, (std::vector<std::string>{"", deckPath, missing, missing2}));
     EXPECT_EQ(form.DeckFileName, missing2);
 
     openDialog.replies = {missing};
     boxes.answers = {study::Answer::Cancel};
-    Run(&app::FormCommands::YomikomiClick);
+    Run(&app::FileAndFontCommands::YomikomiClick);
     EXPECT_EQ(form.DeckFileName, missing);
 
     EXPECT_TRUE(boxes.Errors().empty());
@@ -192,7 +192,7 @@ TEST_F(LoadTest, DeckWithoutUnlearnedCardsEmptiesTheBoxesAndForgetsTheName) {
     EXPECT_EQ(form.DeckFileName, "");
 
     saveDialog.replies.push_back(std::nullopt);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{""});
 }
 
@@ -201,7 +201,7 @@ TEST_F(LoadTest, KeepsRandomOrderAndTheFontOfBox3) {
     chosen.height = 30;
     chosen.italic = true;
     fontDialog.replies = {chosen};
-    Run(&app::FormCommands::K1Click);
+    Run(&app::FileAndFontCommands::K1Click);
     Run(&study::TForm1::N4Click);
     ASSERT_EQ(form.RandomOrder, 1);
 
@@ -227,7 +227,7 @@ TEST_F(SaveTest, OffersTheLoadedPathAndWritesTheDeck) {
     Load(deckPath);
     const std::string target = dir.File("copy.dat");
     saveDialog.replies.push_back(target);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{deckPath});
@@ -240,7 +240,7 @@ TEST_F(SaveTest, CancelChangesNothing) {
     Load(deckPath);
     const std::string caption = Caption();
     saveDialog.replies.push_back(std::nullopt);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form.DeckFileName, deckPath);
@@ -253,7 +253,7 @@ TEST_F(SaveTest, ReportsACreateFailureAfterTakingTheNewName) {
     Load(deckPath);
     const std::string target = dir.File("no such folder/copy.dat");
     saveDialog.replies.push_back(target);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
 
     EXPECT_EQ(boxes.Errors(), std::vector<std::string>{Sj("ﾌｧｲﾙ ") + target + Sj(" を作成できません.")});
     EXPECT_EQ(form.DeckFileName, target);
@@ -263,12 +263,12 @@ TEST_F(SaveTest, ReportsACreateFailureAfterTakingTheNewName) {
 TEST_F(SaveTest, AnEmptyDeckIsNotSaved) {
     Load(dir.Write("empty.dat", ""));  // fails at the font size, deck now empty
     ASSERT_EQ(form.Deck.Count(), 0);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
     EXPECT_TRUE(saveDialog.offered.empty()) << "no dialog for an empty deck";
 }
 
 TEST_F(AppFixture, ExitClosesTheMainWindow) {
-    Run(&app::FormCommands::TojiruClick);
+    Run(&app::FileAndFontCommands::TojiruClick);
     EXPECT_EQ(window.closes, 1);
     EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -30,7 +30,7 @@ std::string Deck() {
 class OpenByPath : public AppFixture, public ::testing::WithParamInterface<Route> {
 protected:
     void SetUp() override {
-        Run(&app::FormCommands::FormCreate);
+        Run(&app::FileAndFontCommands::FormCreate);
         ASSERT_TRUE(boxes.boxes.empty());
         deckPath = dir.Write("lesson3.dat", Deck());
     }
@@ -40,7 +40,7 @@ protected:
     void Open(const std::string& path) {
         if (GetParam() == Route::LoadDialog) {
             openDialog.replies.push_front(path);
-            Run(&app::FormCommands::YomikomiClick);
+            Run(&app::FileAndFontCommands::YomikomiClick);
         } else {
             app::Guarded(boxes, [&] { cmds.OpenFile(path); });
         }
@@ -82,7 +82,7 @@ TEST_P(OpenByPath, ShowsTheDeckAtItsTitlePositionAsLoadDoes) {
 
     // Save then offers the opened path.
     saveDialog.replies.push_back(std::nullopt);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
     EXPECT_EQ(saveDialog.offered, std::vector<std::string>{deckPath});
 }
 

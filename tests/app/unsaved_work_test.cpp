@@ -45,7 +45,7 @@ struct ProgramRun {
     test::ScriptedFileDialog openDialog;
     test::ScriptedFileDialog saveDialog;
     test::RecordingWindow window;
-    app::FormCommands cmds{form, Wiring()};
+    app::FileAndFontCommands cmds{form, Wiring()};
     std::int64_t clock = 1766000000000;
     std::unique_ptr<app::UnsavedWork> work;
 

@@ -24,7 +24,7 @@ std::string Utf8Deck() {
 
 class Utf8DeckTest : public AppFixture {
 protected:
-    void SetUp() override { Run(&app::FormCommands::FormCreate); }
+    void SetUp() override { Run(&app::FileAndFontCommands::FormCreate); }
 };
 
 TEST_F(Utf8DeckTest, LoadSpeaksTheDecksCodePageAndKeepsItsBytes) {
@@ -49,7 +49,7 @@ TEST_F(Utf8DeckTest, LoadSpeaksTheDecksCodePageAndKeepsItsBytes) {
     Run(&study::TForm1::Change1Click);
     EXPECT_EQ(boxes.boxes.at(0).text, "𠮷\r\n を変更します。");
     saveDialog.replies.push_back(path);
-    Run(&app::FormCommands::HozonClick);
+    Run(&app::FileAndFontCommands::HozonClick);
     EXPECT_EQ(dir.Read("utf8.dat"),
               "\xEF\xBB\xBF" + DeckBytes({"英単語 😀", "1", "16", "𠮷", "吉", "café|x", "b", "ｂ", ""}));
 }
@@ -78,7 +78,7 @@ TEST_F(Utf8DeckTest, EachFormSpeaksItsOwnDecksCodePage) {
     RecordingRandom otherRandom;
     study::TForm1 other{otherUi.Binder(), otherBoxes, otherRandom};
     app::Services s = Wiring();
-    app::FormCommands otherCmds{other, s};
+    app::FileAndFontCommands otherCmds{other, s};
     app::Guarded(otherBoxes, [&] { otherCmds.FormCreate(); });
     const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
     openDialog.replies.push_back(sjis);
@@ -122,7 +122,7 @@ class UserTxtCodePage : public AppFixture, public ::testing::WithParamInterface<
 
 TEST_P(UserTxtCodePage, CaptionAndGreetingAreReadInUserTxtsOwnCodePage) {
     dir.Write("user.txt", GetParam().file);
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
     ASSERT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Caption(), GetParam().caption);
     EXPECT_EQ(ui.Memo1.Text(), GetParam().greeting);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 // again with a UTF-8 deck.
 TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionGoesWithTheDecksCodePage) {
     dir.Write("user.txt", DeckBytes({"単語帳 😀", "4104", "hi"}));
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
     const std::string sjis = dir.Write("sjis.dat", DeckBytes({Sj("単語"), "1", "", Sj("本"), "", ""}));
     Load(sjis);
     EXPECT_EQ(Caption(), Sj("単語帳 ?") + " - " + sjis);
@@ -164,7 +164,7 @@ TEST_F(Utf8DeckTest, AUtf8UserTxtCaptionGoesWithTheDecksCodePage) {
 // through a deck of either code page.
 TEST_F(AppFixture, ACaptionTakenBeforeStartUpStoppedGoesWithEveryDeck) {
     WriteUserTxt({Sj("私の単語帳"), "4104"});
-    Run(&app::FormCommands::FormCreate);
+    Run(&app::FileAndFontCommands::FormCreate);
     ASSERT_EQ(boxes.boxes.size(), 1u) << "the list index error";
     const std::string utf8 = dir.Write("utf8.dat", Utf8Deck());
     Load(utf8);

@@ -33,7 +33,7 @@ protected:
         QWidget* w = QApplication::focusWidget();
         return w != nullptr ? w->objectName() : QString();
     }
-    ui::Form1Window& Window() const { return started.Window(); }
+    ui::MainWindow& Window() const { return started.Window(); }
     karteva::Program& TheProgram() const { return *started.program; }
 
     const QString base = QStringLiteral("☆Tavrin☆ ");

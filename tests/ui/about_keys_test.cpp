@@ -24,7 +24,7 @@ TEST(AboutBoxKeys, CtrlXTypedInTheBoxEndsTheProgramAndCutsNothing) {
     ui::WindowServices services;
     services.Messages = &messages;
     services.UserTxtFolder = folder.Path();
-    ui::Form1Window window(services);
+    ui::MainWindow window(services);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     ui::TAboutBox box(messages, folder.Path(), &window);
     window.SetAboutBox(&box);

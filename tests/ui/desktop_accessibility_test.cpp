@@ -295,7 +295,7 @@ TEST(Accessibility, ApplyingReplacesAnInterfaceQtMadeBeforeAndApplyingAgainChang
     ui::WindowServices services;
     services.Messages = &messages;
     services.UserTxtFolder = folder.Path();
-    ui::Form1Window window(services);
+    ui::MainWindow window(services);
     auto* nmon = window.findChild<QWidget*>(QStringLiteral("nmon"));
     ASSERT_NE(nmon, nullptr);
     // Qt's own interface of a plain widget, made before the names were given.
@@ -320,7 +320,7 @@ TEST(Accessibility, ShownTextIsEmptyForControlsThatShowNoCaption) {
     ui::WindowServices services;
     services.Messages = &messages;
     services.UserTxtFolder = folder.Path();
-    ui::Form1Window window(services);
+    ui::MainWindow window(services);
     EXPECT_TRUE(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Memo1"))).isEmpty());
     EXPECT_TRUE(ui::ShownText(nullptr).isEmpty());
     EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Label4"))),

@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(ScaledWindows, EveryControlKeepsItsPlaceAndSizeInTheWindowsPixels) {
-    ui::Form1Window& w = started->Window();
+    ui::MainWindow& w = started->Window();
     ExpectPlaces(w, std::begin(kMainWindow), std::end(kMainWindow));
     EXPECT_EQ(w.centralWidget()->size(), QSize(526, 338));
     EXPECT_EQ(w.centralWidget()->y(), w.menuBar()->height());

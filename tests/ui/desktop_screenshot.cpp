@@ -20,7 +20,7 @@
 
 namespace {
 
-void Click(ui::Form1Window& w, const char* name) {
+void Click(ui::MainWindow& w, const char* name) {
     auto* b = w.findChild<QAbstractButton*>(QLatin1String(name));
     if (b != nullptr) QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     {
         karteva::Program program(karteva::ProgramOptions{folder, nullptr});
         program.Show();
-        ui::Form1Window& window = program.Window();
+        ui::MainWindow& window = program.Window();
         if (QTest::qWaitForWindowExposed(&window)) {
             Click(window, "Yomikomi");
             Click(window, "Susumeru");

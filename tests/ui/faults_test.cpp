@@ -70,7 +70,7 @@ protected:
         started = std::make_unique<Started>(folder.Path());
         OnlyExplicitTicks(Window());
     }
-    ui::Form1Window& Window() const { return started->Window(); }
+    ui::MainWindow& Window() const { return started->Window(); }
     study::TForm1& Form() const { return Window().Form(); }
     QString TextOf(const char* name) const { return started->TextOf(name); }
 

@@ -37,13 +37,13 @@ namespace fs = std::filesystem;
 
 // ------------------------------------------------------------- time ---
 
-void OnlyExplicitTicks(ui::Form1Window& window) {
+void OnlyExplicitTicks(ui::MainWindow& window) {
     // A day: no test lasts that long.
     window.Timer1()->setInterval(24 * 60 * 60 * 1000);
     if (!window.Timer1()->isActive()) window.Timer1()->start();
 }
 
-void Tick(ui::Form1Window& window) {
+void Tick(ui::MainWindow& window) {
     QTimer* timer = window.Timer1();
     if (!timer->isActive()) throw std::logic_error("Timer1 is not running");
     QTimerEvent tick(timer->timerId());

@@ -21,7 +21,7 @@
 class QTimer;
 
 namespace ui {
-class Form1Window;
+class MainWindow;
 }
 
 // Qt's strings in failure messages, as text.
@@ -33,12 +33,12 @@ namespace test {
 
 // Keeps Timer1 running but so slow that it never fires by itself during a
 // test; ticks then come only from Tick.
-void OnlyExplicitTicks(ui::Form1Window& window);
+void OnlyExplicitTicks(ui::MainWindow& window);
 
 // One tick of Timer1, delivered as the event loop delivers it: a timer event
 // for the timer's id, so that it takes the window's own route (the guard,
 // the check for an open error box).
-void Tick(ui::Form1Window& window);
+void Tick(ui::MainWindow& window);
 
 // ---------------------------------------------------- error box texts ---
 

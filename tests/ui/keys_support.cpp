@@ -88,7 +88,7 @@ std::vector<QString> Script::Captions() const {
 Started::Started(const std::string& userTxtFolder) {
     program = std::make_unique<karteva::Program>(karteva::ProgramOptions{userTxtFolder, nullptr});
     program->Show();
-    ui::Form1Window& w = program->Window();
+    ui::MainWindow& w = program->Window();
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     // Start-up ends with the About box reading user.txt, after the main
@@ -102,7 +102,7 @@ Started::~Started() {
     QApplication::processEvents();
 }
 
-ui::Form1Window& Started::Window() const { return program->Window(); }
+ui::MainWindow& Started::Window() const { return program->Window(); }
 
 QWidget* Started::Control(const char* name) const {
     auto* w = Window().findChild<QWidget*>(QLatin1String(name));

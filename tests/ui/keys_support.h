@@ -66,7 +66,7 @@ struct Started {
 
     std::unique_ptr<karteva::Program> program;
 
-    ui::Form1Window& Window() const;
+    ui::MainWindow& Window() const;
     QWidget* Control(const char* name) const;
     // Text of a box (without the line break that ends it), a button, a
     // label or the combo box's edit.

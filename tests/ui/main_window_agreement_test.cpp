@@ -71,7 +71,7 @@ struct PlainWindow {
         s.FontDialog1 = &fontDialog;
         s.MainWindow = &window;
         s.UserTxtFolder = folder;
-        commands = std::make_unique<app::FormCommands>(form, s);
+        commands = std::make_unique<app::FileAndFontCommands>(form, s);
         app::Guarded(messages, [this] { commands->FormCreate(); });
     }
 
@@ -82,12 +82,12 @@ struct PlainWindow {
     CancellingFileDialog openDialog, saveDialog;
     CancellingFontDialog fontDialog;
     NoWindow window;
-    std::unique_ptr<app::FormCommands> commands;
+    std::unique_ptr<app::FileAndFontCommands> commands;
 };
 
 struct Step {
     const char* name;
-    std::function<void(study::TForm1&, app::FormCommands&)> run;
+    std::function<void(study::TForm1&, app::FileAndFontCommands&)> run;
 };
 
 // The font every font command is answered with.
@@ -166,34 +166,34 @@ void FiveTicks(study::TForm1& f) {
 }
 
 const std::vector<Step> kStudy = {
-    {"Load", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
-    {"Next", [](study::TForm1& f, app::FormCommands&) { f.SusumeruClick(); }},
-    {"Show answer", [](study::TForm1& f, app::FormCommands&) { f.MiruClick(); }},
-    {"Show explanation", [](study::TForm1& f, app::FormCommands&) { f.Button2Click(); }},
-    {"display switch", [](study::TForm1& f, app::FormCommands&) { f.Button1Click(); }},
-    {"Next", [](study::TForm1& f, app::FormCommands&) { f.SusumeruClick(); }},
-    {"Next to the end", [](study::TForm1& f, app::FormCommands&) { f.SusumeruClick(); }},
-    {"Back", [](study::TForm1& f, app::FormCommands&) { f.ModoruClick(); }},
-    {"swap sides", [](study::TForm1& f, app::FormCommands&) { f.Button6Click(); }},
-    {"random order", [](study::TForm1& f, app::FormCommands&) { f.N4Click(); }},
-    {"Memorised", [](study::TForm1& f, app::FormCommands&) { f.SakujoClick(); }},
-    {"Edit", [](study::TForm1& f, app::FormCommands&) { f.K3Click(); }},
-    {"type a card", [](study::TForm1& f, app::FormCommands&) { TypeCard(f, "new q", "new a|more", "n"); }},
-    {"Add", [](study::TForm1& f, app::FormCommands&) { f.Add1Click(); }},
-    {"Next onto the new card", [](study::TForm1& f, app::FormCommands&) { f.SusumeruClick(); }},
-    {"type over it", [](study::TForm1& f, app::FormCommands&) { TypeCard(f, "changed q", "x", "y"); }},
-    {"Change", [](study::TForm1& f, app::FormCommands&) { f.Change1Click(); }},
-    {"Load again", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
-    {"timer", [](study::TForm1& f, app::FormCommands&) { f.BitBtn2Click(); }},
-    {"five ticks", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
-    {"five ticks to the end", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
-    {"five ticks past it", [](study::TForm1& f, app::FormCommands&) { FiveTicks(f); }},
-    {"timer off", [](study::TForm1& f, app::FormCommands&) { f.N3Click(); }},
-    {"font of box 2", [](study::TForm1&, app::FormCommands& c) { c.K11Click(); }},
-    {"font of box 3", [](study::TForm1&, app::FormCommands& c) { c.K1Click(); }},
-    {"Load: sizes and box 1's colour", [](study::TForm1&, app::FormCommands& c) { c.YomikomiClick(); }},
-    {"to the first question", [](study::TForm1& f, app::FormCommands&) { f.K5Click(); }},
-    {"Back", [](study::TForm1& f, app::FormCommands&) { f.Button3Click(); }},
+    {"Load", [](study::TForm1&, app::FileAndFontCommands& c) { c.YomikomiClick(); }},
+    {"Next", [](study::TForm1& f, app::FileAndFontCommands&) { f.SusumeruClick(); }},
+    {"Show answer", [](study::TForm1& f, app::FileAndFontCommands&) { f.MiruClick(); }},
+    {"Show explanation", [](study::TForm1& f, app::FileAndFontCommands&) { f.Button2Click(); }},
+    {"display switch", [](study::TForm1& f, app::FileAndFontCommands&) { f.Button1Click(); }},
+    {"Next", [](study::TForm1& f, app::FileAndFontCommands&) { f.SusumeruClick(); }},
+    {"Next to the end", [](study::TForm1& f, app::FileAndFontCommands&) { f.SusumeruClick(); }},
+    {"Back", [](study::TForm1& f, app::FileAndFontCommands&) { f.ModoruClick(); }},
+    {"swap sides", [](study::TForm1& f, app::FileAndFontCommands&) { f.Button6Click(); }},
+    {"random order", [](study::TForm1& f, app::FileAndFontCommands&) { f.N4Click(); }},
+    {"Memorised", [](study::TForm1& f, app::FileAndFontCommands&) { f.SakujoClick(); }},
+    {"Edit", [](study::TForm1& f, app::FileAndFontCommands&) { f.K3Click(); }},
+    {"type a card", [](study::TForm1& f, app::FileAndFontCommands&) { TypeCard(f, "new q", "new a|more", "n"); }},
+    {"Add", [](study::TForm1& f, app::FileAndFontCommands&) { f.Add1Click(); }},
+    {"Next onto the new card", [](study::TForm1& f, app::FileAndFontCommands&) { f.SusumeruClick(); }},
+    {"type over it", [](study::TForm1& f, app::FileAndFontCommands&) { TypeCard(f, "changed q", "x", "y"); }},
+    {"Change", [](study::TForm1& f, app::FileAndFontCommands&) { f.Change1Click(); }},
+    {"Load again", [](study::TForm1&, app::FileAndFontCommands& c) { c.YomikomiClick(); }},
+    {"timer", [](study::TForm1& f, app::FileAndFontCommands&) { f.BitBtn2Click(); }},
+    {"five ticks", [](study::TForm1& f, app::FileAndFontCommands&) { FiveTicks(f); }},
+    {"five ticks to the end", [](study::TForm1& f, app::FileAndFontCommands&) { FiveTicks(f); }},
+    {"five ticks past it", [](study::TForm1& f, app::FileAndFontCommands&) { FiveTicks(f); }},
+    {"timer off", [](study::TForm1& f, app::FileAndFontCommands&) { f.N3Click(); }},
+    {"font of box 2", [](study::TForm1&, app::FileAndFontCommands& c) { c.K11Click(); }},
+    {"font of box 3", [](study::TForm1&, app::FileAndFontCommands& c) { c.K1Click(); }},
+    {"Load: sizes and box 1's colour", [](study::TForm1&, app::FileAndFontCommands& c) { c.YomikomiClick(); }},
+    {"to the first question", [](study::TForm1& f, app::FileAndFontCommands&) { f.K5Click(); }},
+    {"Back", [](study::TForm1& f, app::FileAndFontCommands&) { f.Button3Click(); }},
 };
 
 TEST_F(MainWindowAgreement, WithoutUserTxt) {

@@ -38,12 +38,12 @@ private:
     std::string path_;
 };
 
-void Click(ui::Form1Window& w, const char* name) {
+void Click(ui::MainWindow& w, const char* name) {
     auto* b = w.findChild<QAbstractButton*>(QLatin1String(name));
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
-bool Save(ui::Form1Window& w, const char* path) {
+bool Save(ui::MainWindow& w, const char* path) {
     QApplication::processEvents();
     return w.grab().save(QString::fromLocal8Bit(path), "PNG");
 }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     services.Messages = &messages;
     services.OpenDialog1 = &open;
     services.UserTxtFolder = folder;
-    ui::Form1Window window(services);
+    ui::MainWindow window(services);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     if (argc > 3 && !Save(window, argv[3])) return 1;

@@ -36,7 +36,7 @@ void WindowTest::Build() {
     s.SaveDialog1 = &saveDialog;
     s.FontDialog1 = &fontDialog;
     s.UserTxtFolder = scratch.Path().string();
-    window = std::make_unique<ui::Form1Window>(s);
+    window = std::make_unique<ui::MainWindow>(s);
 }
 
 void WindowTest::ShowWindow() {

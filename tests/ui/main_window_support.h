@@ -64,14 +64,14 @@ public:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    ui::Form1Window& Window() { return *window; }
+    ui::MainWindow& Window() { return *window; }
 
     Scratch scratch;
     CancellingMessages messages;
     CancellingFileDialog openDialog;
     CancellingFileDialog saveDialog;
     CancellingFontDialog fontDialog;
-    std::unique_ptr<ui::Form1Window> window;
+    std::unique_ptr<ui::MainWindow> window;
 };
 
 // The box as the study logic sees it.

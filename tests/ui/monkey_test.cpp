@@ -152,7 +152,7 @@ private:
     std::vector<std::string> openChoices_;
     std::vector<std::string> saveChoices_;
     std::unique_ptr<karteva::Program> program_;
-    ui::Form1Window* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     QtMessageLog qtMessages_;
     QTimer modalGuard_;
 

@@ -69,7 +69,7 @@ protected:
         ui::QtFontDialog::SetNextAnswer(nullptr);
     }
 
-    ui::Form1Window& Window() const { return s->Window(); }
+    ui::MainWindow& Window() const { return s->Window(); }
     study::TForm1& Form() const { return Window().Form(); }
     void Click(const char* name) { QTest::mouseClick(s->Control(name), Qt::LeftButton); }
     void TicksNow(int n) {
