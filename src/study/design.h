@@ -64,6 +64,7 @@ enum class Handler {
     SusumeruClick, Button3Click, ModoruClick, K5Click, N4Click, Button1Click, K8Click,
     MiruClick, Button2Click, SakujoClick, Button6Click, K3Click, Add1Click, Change1Click,
     BitBtn2Click, N2Click, N3Click,
+    Timer1Timer,   // the timer's tick; no control's row runs it
     CloseWindow,   // closes the window as its title bar does
     OKButtonClick,
 };

@@ -2,53 +2,6 @@
 
 namespace test {
 
-const char* Name(Cmd c) {
-    switch (c) {
-    case Cmd::Next: return "Next";
-    case Cmd::Back: return "Back";
-    case Cmd::BackButton: return "BackButton";
-    case Cmd::First: return "First";
-    case Cmd::Random: return "Random";
-    case Cmd::Display: return "Display";
-    case Cmd::DisplayMenu: return "DisplayMenu";
-    case Cmd::ShowAnswer: return "ShowAnswer";
-    case Cmd::ShowNote: return "ShowNote";
-    case Cmd::Memorised: return "Memorised";
-    case Cmd::Swap: return "Swap";
-    case Cmd::Edit: return "Edit";
-    case Cmd::Add: return "Add";
-    case Cmd::Change: return "Change";
-    case Cmd::Tick: return "Tick";
-    case Cmd::TimerButton: return "TimerButton";
-    case Cmd::TimerOn: return "TimerOn";
-    case Cmd::TimerOff: return "TimerOff";
-    }
-    return "?";
-}
-
-void Run(study::TForm1& form, Cmd c) {
-    switch (c) {
-    case Cmd::Next: form.SusumeruClick(); break;
-    case Cmd::Back: form.ModoruClick(); break;
-    case Cmd::BackButton: form.Button3Click(); break;
-    case Cmd::First: form.K5Click(); break;
-    case Cmd::Random: form.N4Click(); break;
-    case Cmd::Display: form.Button1Click(); break;
-    case Cmd::DisplayMenu: form.K8Click(); break;
-    case Cmd::ShowAnswer: form.MiruClick(); break;
-    case Cmd::ShowNote: form.Button2Click(); break;
-    case Cmd::Memorised: form.SakujoClick(); break;
-    case Cmd::Swap: form.Button6Click(); break;
-    case Cmd::Edit: form.K3Click(); break;
-    case Cmd::Add: form.Add1Click(); break;
-    case Cmd::Change: form.Change1Click(); break;
-    case Cmd::Tick: form.Timer1Timer(); break;
-    case Cmd::TimerButton: form.BitBtn2Click(); break;
-    case Cmd::TimerOn: form.N2Click(); break;
-    case Cmd::TimerOff: form.N3Click(); break;
-    }
-}
-
 std::vector<std::string> MakeDeck(const std::string& count,
                                   const std::vector<std::array<std::string, 3>>& cards,
                                   const std::string& title, const std::string& size) {

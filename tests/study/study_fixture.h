@@ -13,41 +13,50 @@
 #include <vector>
 
 #include "scripted.h"
+#include "study/design.h"
+#include "study/dispatch.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
 #include "support/sjis.h"
 
 namespace test {
 
-// Every command a user can give the study logic.
-enum class Cmd {
-    Next,         // SusumeruClick
-    Back,         // ModoruClick
-    BackButton,   // Button3Click
-    First,        // K5Click
-    Random,       // N4Click
-    Display,      // Button1Click
-    DisplayMenu,  // K8Click
-    ShowAnswer,   // MiruClick
-    ShowNote,     // Button2Click
-    Memorised,    // SakujoClick
-    Swap,         // Button6Click
-    Edit,         // K3Click
-    Add,          // Add1Click
-    Change,       // Change1Click
-    Tick,         // Timer1Timer
-    TimerButton,  // BitBtn2Click
-    TimerOn,      // N2Click
-    TimerOff,     // N3Click
+// Every command a user can give the study logic, by a short name for the
+// tests: the design's handler, which study::Run gives.
+struct Cmd {
+    study::design::Handler handler;
+    const char* name;
+
+    static const Cmd Next, Back, BackButton, First, Random, Display, DisplayMenu, ShowAnswer, ShowNote, Memorised, Swap, Edit, Add, Change, Tick, TimerButton, TimerOn, TimerOff;
+
+    friend bool operator==(const Cmd& a, const Cmd& b) { return a.handler == b.handler; }
 };
+inline constexpr Cmd Cmd::Next{study::design::Handler::SusumeruClick, "Next"};
+inline constexpr Cmd Cmd::Back{study::design::Handler::ModoruClick, "Back"};
+inline constexpr Cmd Cmd::BackButton{study::design::Handler::Button3Click, "BackButton"};
+inline constexpr Cmd Cmd::First{study::design::Handler::K5Click, "First"};
+inline constexpr Cmd Cmd::Random{study::design::Handler::N4Click, "Random"};
+inline constexpr Cmd Cmd::Display{study::design::Handler::Button1Click, "Display"};
+inline constexpr Cmd Cmd::DisplayMenu{study::design::Handler::K8Click, "DisplayMenu"};
+inline constexpr Cmd Cmd::ShowAnswer{study::design::Handler::MiruClick, "ShowAnswer"};
+inline constexpr Cmd Cmd::ShowNote{study::design::Handler::Button2Click, "ShowNote"};
+inline constexpr Cmd Cmd::Memorised{study::design::Handler::SakujoClick, "Memorised"};
+inline constexpr Cmd Cmd::Swap{study::design::Handler::Button6Click, "Swap"};
+inline constexpr Cmd Cmd::Edit{study::design::Handler::K3Click, "Edit"};
+inline constexpr Cmd Cmd::Add{study::design::Handler::Add1Click, "Add"};
+inline constexpr Cmd Cmd::Change{study::design::Handler::Change1Click, "Change"};
+inline constexpr Cmd Cmd::Tick{study::design::Handler::Timer1Timer, "Tick"};
+inline constexpr Cmd Cmd::TimerButton{study::design::Handler::BitBtn2Click, "TimerButton"};
+inline constexpr Cmd Cmd::TimerOn{study::design::Handler::N2Click, "TimerOn"};
+inline constexpr Cmd Cmd::TimerOff{study::design::Handler::N3Click, "TimerOff"};
 inline constexpr Cmd kAllCommands[] = {
     Cmd::Next,   Cmd::Back,      Cmd::BackButton, Cmd::First,       Cmd::Random,  Cmd::Display,
     Cmd::DisplayMenu, Cmd::ShowAnswer, Cmd::ShowNote, Cmd::Memorised, Cmd::Swap, Cmd::Edit,
     Cmd::Add,    Cmd::Change,    Cmd::Tick,       Cmd::TimerButton, Cmd::TimerOn, Cmd::TimerOff,
 };
 
-const char* Name(Cmd c);
-void Run(study::TForm1& form, Cmd c);
+inline const char* Name(Cmd c) { return c.name; }
+inline void Run(study::TForm1& form, Cmd c) { study::Run(c.handler, form); }
 
 // title, count, font size, then question, answer and explanation of each card.
 std::vector<std::string> MakeDeck(const std::string& count,
