@@ -219,24 +219,7 @@ void BM_Load_Read(benchmark::State& state) {
 // The same read into a mapping of the file's size with large pages asked for.
 void BM_Load_ReadLargePages(benchmark::State& state) {
     const DeckFile& file = fixture->Deck(Cards(state));
-    for (auto _ : state) {
-        const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) throw std::runtime_error("open");
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* const p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::runtime_error("mmap");
-        ::madvise(p, size, MADV_HUGEPAGE);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, static_cast<char*>(p) + done, size - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(p);
-        ::munmap(p, size);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(bench_support::ReadLargePages(file.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 

@@ -64,6 +64,27 @@ inline std::unique_ptr<char[]> ReadWhole(const std::string& path, std::size_t& s
     return buf;
 }
 
+// The same read into an anonymous mapping of the file's size with large
+// pages asked for, as the deck's own buffer asks (where every page costs a
+// fault, as in a virtual machine, the hint is most of the difference);
+// returns the bytes read.
+inline std::size_t ReadLargePages(const std::string& path) {
+    const OpenFile file(path);
+    const std::size_t size = file.Size();
+    if (size == 0) return 0;
+    void* const p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot map room for " + path);
+    ::madvise(p, size, MADV_HUGEPAGE);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(file.Fd(), static_cast<char*>(p) + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::munmap(p, size);
+    return done;
+}
+
 // A read-only mapping of a whole file, its pages faulted in at once.
 class Mapping {
 public:
