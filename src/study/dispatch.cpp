@@ -48,8 +48,6 @@ Command CommandOf(design::Handler handler) {
 
 }  // namespace
 
-bool IsStudyCommand(design::Handler handler) { return CommandOf(handler) != nullptr; }
-
 void Run(design::Handler handler, TForm1& form) {
     const Command command = CommandOf(handler);
     if (command == nullptr) throw std::logic_error("no study command for this handler");

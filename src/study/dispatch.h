@@ -8,9 +8,6 @@
 
 namespace study {
 
-// Whether `handler` is a command of the study logic, which Run gives.
-bool IsStudyCommand(design::Handler handler);
-
 // Runs the study command of `handler` on `form`. Throws std::logic_error for
 // a handler that is not one (a file, font or window command, or none).
 void Run(design::Handler handler, TForm1& form);
