@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <utility>
 
 #include "app/commands.h"
 #include "app/error_box.h"
@@ -133,8 +134,10 @@ void Program::Show() {
     }
     ++startupSteps_;
     ui::RunAfterFirstPaint(window_.get(), [this] {
+        painted_ = true;
         AboutBox().RunFormCreate();
         StartupStepDone();
+        for (std::function<void()>& then : std::exchange(afterPaint_, {})) then();
     });
     window_->show();
 }
@@ -156,9 +159,14 @@ void Program::OfferKeptWhenFree() {
     app::Guarded(messages_, [&] { unsaved_->OfferKept(window_->Commands(), messages_); });
 }
 
+void Program::WhenPainted(std::function<void()> then) {
+    if (painted_) QTimer::singleShot(0, window_.get(), std::move(then));
+    else afterPaint_.push_back(std::move(then));
+}
+
 void Program::OpenWhenRunning(const std::string& path) {
     ++startupSteps_;
-    QTimer::singleShot(0, window_.get(), [this, path] {
+    WhenPainted([this, path] {
         // Whatever the About box's start-up has to say comes first.
         AboutBox().RunFormCreate();
         app::Guarded(messages_, [&] { window_->Commands().OpenFile(path); });

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "study/random.h"
 #include "ui/qt_dialogs.h"
@@ -66,8 +68,9 @@ public:
     void Show();
 
     // Opens the deck at `path` (file-system encoding) as Load does after its
-    // dialog, once the event loop runs: after Show and start-up, through the
-    // error guard of every command.
+    // dialog, once the main window has painted: what Load has to say (the
+    // Retry box of a missing file) comes over a window on the screen, after
+    // start-up's own, through the error guard of every command.
     void OpenWhenRunning(const std::string& path);
 
     ui::MainWindow& Window();
@@ -85,6 +88,8 @@ private:
     void StartupStepDone();
     // Offers them once no dialog, box or menu is open.
     void OfferKeptWhenFree();
+    // Runs `then` from the event loop once the main window has painted.
+    void WhenPainted(std::function<void()> then);
     ui::QtMessageBoxes messages_;
     ui::QtFileDialog openDialog_{ui::FileDialogKind::Open};
     ui::QtFileDialog saveDialog_{ui::FileDialogKind::Save};
@@ -98,6 +103,8 @@ private:
     std::unique_ptr<QTimer> syncTimer_;
     int startupSteps_ = 0;
     bool keptOffered_ = false;
+    bool painted_ = false;
+    std::vector<std::function<void()>> afterPaint_;  // until painted_
 };
 
 }  // namespace karteva

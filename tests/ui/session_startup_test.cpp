@@ -123,9 +123,9 @@ TEST(StartUp, ClosingTheMainWindowByAnyRouteEndsTheEventLoop) {
 }
 
 // The About box reads user.txt once the main window is on the screen, so a
-// large user.txt does not hold that up. What it has to say comes then, or
-// before what a deck named on the command line has to say when that opens
-// first.
+// large user.txt does not hold that up. What it has to say comes then, and
+// before what a deck named on the command line has to say, which also waits
+// for the window to be on the screen.
 TEST(StartUp, TheAboutBoxReadsUserTxtOnceTheMainWindowHasPaintedAndBeforeADeckOpens) {
     ScratchFolder folder;
     // Read well by the main window's start-up; too large for the About box's
@@ -171,6 +171,9 @@ TEST(StartUp, TheAboutBoxReadsUserTxtOnceTheMainWindowHasPaintedAndBeforeADeckOp
     ASSERT_EQ(withDeck.size(), 2u);
     EXPECT_EQ(withDeck[0].text, tooLarge);
     EXPECT_TRUE(withDeck[1].text.contains(QStringLiteral("missing.dat"))) << withDeck[1].text.toStdString();
+    // A deck named on the command line opens over a window on the screen.
+    EXPECT_TRUE(withDeck[0].painted) << "the About box read user.txt before the window painted";
+    EXPECT_TRUE(withDeck[1].painted) << "the deck's Retry box came before the window painted";
 }
 
 // The About boxes among the top-level widgets.
