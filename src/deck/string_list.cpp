@@ -147,6 +147,7 @@ void TStringList::Put(int i, std::string s) {
         index_.Set(static_cast<std::size_t>(i), slot);
     }
     fileBytes_ = bytes;
+    ChangedFrom(static_cast<std::size_t>(i));
     if (listener_.to != nullptr) listener_.to->Put(*this, i);
 }
 
@@ -176,6 +177,7 @@ void TStringList::InsertCleaned(int i, std::span<std::string> lines) {
         StoreEdited(slots[k], std::move(lines[k]));
     }
     index_.Insert(static_cast<std::size_t>(i), slots.data(), slots.size());
+    ChangedFrom(static_cast<std::size_t>(i));
     if (listener_.to != nullptr) listener_.to->Inserted(*this, i, static_cast<int>(lines.size()));
 }
 
@@ -186,6 +188,7 @@ void TStringList::Delete(int i) {
     fileBytes_ -= FileBytesOf(LineAt(ref));
     FreeSlot(ref);
     index_.Erase(static_cast<std::size_t>(i));
+    ChangedFrom(static_cast<std::size_t>(i));
     if (listener_.to != nullptr) listener_.to->Deleted(*this, i);
 }
 
@@ -198,6 +201,7 @@ void TStringList::Move(int from, int count, int to) {
     if (count < 0) throw EListError(count);
     if (to < 0 || to > n - count) throw EListError(to);
     index_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(count), static_cast<std::size_t>(to));
+    ChangedFrom(static_cast<std::size_t>(std::min(from, to)));
     if (listener_.to != nullptr) listener_.to->Moved(*this, from, count, to);
 }
 
@@ -205,6 +209,7 @@ void TStringList::Exchange(int i, int j) {
     CheckIndex(i, Count());
     CheckIndex(j, Count());
     index_.Exchange(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+    ChangedFrom(static_cast<std::size_t>(std::min(i, j)));
     if (listener_.to != nullptr) listener_.to->Exchanged(*this, i, j);
 }
 
@@ -212,6 +217,7 @@ void TStringList::ExchangePairs(int first, int step) {
     if (first < 0) throw EListError(first);
     if (step <= 0) throw EListError(step);
     index_.ExchangePairs(static_cast<std::size_t>(first), static_cast<std::size_t>(step));
+    ChangedFrom(static_cast<std::size_t>(first));
     if (listener_.to != nullptr) listener_.to->PairsExchanged(*this, first, step);
 }
 
@@ -221,6 +227,7 @@ void TStringList::ReleaseLines() noexcept {
     std::vector<std::string>().swap(edits_);
     std::vector<std::uint32_t>().swap(freeSlots_);
     fileBytes_ = 0;
+    asLoaded_ = 0;
 }
 
 void TStringList::Clear() {
@@ -266,6 +273,28 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     const std::size_t size = ReadInto(file, buffer, maxBytes, 0, [](const char*, std::size_t) { return true; });
     return std::string(buffer.Data(), size);
 }
+
+namespace {
+
+// How many of the first lines of a text just indexed end in CR LF: those
+// before the first break that is not CR LF (at `firstOther`), or all but a
+// last line that no break ends.
+std::size_t LinesEndingInCrLf(const detail::LineIndex& index, std::size_t firstOther, const char* text,
+                              std::size_t size) {
+    const std::size_t n = index.Size();
+    if (firstOther >= size) return n > 0 && text[size - 1] != '\n' ? n - 1 : n;
+    // The line that break ends: the last to start at or before it (the
+    // entries of a text just indexed are in the order of their offsets).
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (index.At(mid).at <= firstOther) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo - 1;
+}
+
+}  // namespace
 
 void TStringList::LoadFromFile(const std::string& path) {
     const ReadHandle file(path);
@@ -317,11 +346,14 @@ void TStringList::LoadFromFile(const std::string& path) {
     const CodePage codePage = DetectCodePage(std::string_view(buffer.Data(), size));
     std::shared_ptr<const char[]> text = std::move(buffer).Share();
 
+    const std::size_t asLoaded = LinesEndingInCrLf(index, scanner.FirstOtherBreak(), text.get(), size);
+
     ReleaseLines();
     fileCodePage_ = codePage;
     index_ = std::move(index);
     text_ = std::move(text);
     fileBytes_ = fileBytes;
+    asLoaded_ = asLoaded;
     if (listener_.to != nullptr) listener_.to->Loaded(*this, path);
 }
 
@@ -331,10 +363,16 @@ void TStringList::SaveToFile(const std::string& path) const {
     AtomicFileWriter out(path, FileSize());
     SaveOutput output(out);
     // Loaded lines that end in CR LF in the text are written as they stand
-    // there, each run of them that follow each other there in one piece.
+    // there, each run of them that follow each other there in one piece;
+    // the first run, of the lines as loaded, is known without a look.
     const char* run = nullptr;
     std::size_t runSize = 0;
-    for (std::size_t i = 0; i < index_.Size(); ++i) {
+    if (asLoaded_ > 0) {
+        const LineRef last = index_.At(asLoaded_ - 1);
+        run = text_.get();
+        runSize = last.at + LineAt(last).size() + 2;
+    }
+    for (std::size_t i = asLoaded_; i < index_.Size(); ++i) {
         const LineRef ref = index_.At(i);
         const std::string_view line = LineAt(ref);
         const char* const end = line.data() + line.size();

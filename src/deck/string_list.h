@@ -1,6 +1,7 @@
 // The line list that holds a deck (and user.txt).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,12 @@ private:
     // What SaveToFile writes, in bytes: kept by every change, so that a
     // save knows it without a walk over the lines.
     std::size_t fileBytes_ = 0;
+    // The first lines, as many as this, are the loaded text's first lines,
+    // in their order, unedited, and each ends in CR LF there: a save writes
+    // their bytes as they stand without looking at them. A change at line i
+    // lowers it to i at most.
+    std::size_t asLoaded_ = 0;
+    void ChangedFrom(std::size_t i) { asLoaded_ = std::min(asLoaded_, i); }
     CodePage fileCodePage_ = CodePage::Cp932;
     struct Listener {
         IListChanges* to = nullptr;

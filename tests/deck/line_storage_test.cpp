@@ -83,6 +83,11 @@ const OddFile kOddFiles[] = {
      Letters(15) + "\r\n" + Letters(16) + "\n" + Letters(17) + "\r" + Letters(63) + "\r\n" + Letters(64) + "\r\n" + Letters(65) + "\r\n" +
          Letters(80) + "\r\n" + Letters(81) + "\r\n" + Letters(200) + "\r\n" + Letters(143),
      {Letters(15), Letters(16), Letters(17), Letters(63), Letters(64), Letters(65), Letters(80), Letters(81), Letters(200), Letters(143)}},
+    // A CR LF whose CR ends a 64-byte block, and a lone CR there.
+    {"CrLfAcrossABlock", Letters(63) + "\r\nb\r\n", {Letters(63), "b"}},
+    {"LoneCrAtABlockEnd", Letters(63) + "\rb\r\nc\r\n", {Letters(63), "b", "c"}},
+    {"LoneLfAfterABlock", Letters(70) + "\r\nx\r\ny\nz\r\n", {Letters(70), "x", "y", "z"}},
+    {"LoneCrAfterABlock", Letters(70) + "\r\nx\ry\r\n", {Letters(70), "x", "y"}},
 };
 
 class OddFileRoundTrip : public ::testing::TestWithParam<OddFile> {
@@ -128,6 +133,70 @@ TEST_P(OddFileRoundTrip, SavesTheEditedLinesByteForByte) {
     TStringList back;
     back.LoadFromFile(out);
     EXPECT_EQ(back, list);
+}
+
+// One edit of any kind at any line of a list just loaded: the lines before
+// it are written as they stand in the text, the rest line by line, and the
+// file holds exactly the edited lines.
+TEST_P(OddFileRoundTrip, ASaveAfterOneEditAnywhereWritesTheEditedLines) {
+    const OddFile& c = GetParam();
+    const int n = static_cast<int>(c.lines.size());
+    struct Edit {
+        const char* name;
+        std::function<void(TStringList&, Lines&, int)> apply;
+    };
+    const Edit edits[] = {
+        {"Put", [](TStringList& l, Lines& m, int i) { l.Put(i, "put"); m[static_cast<std::size_t>(i)] = "put"; }},
+        {"Insert", [](TStringList& l, Lines& m, int i) { l.Insert(i, "ins"); m.insert(m.begin() + i, "ins"); }},
+        {"Delete", [](TStringList& l, Lines& m, int i) { l.Delete(i); m.erase(m.begin() + i); }},
+        {"MoveToEnd",
+         [](TStringList& l, Lines& m, int i) {
+             l.Move(i, 1, l.Count() - 1);
+             const std::string line = m[static_cast<std::size_t>(i)];
+             m.erase(m.begin() + i);
+             m.push_back(line);
+         }},
+        {"MoveLastHere",
+         [](TStringList& l, Lines& m, int i) {
+             l.Move(l.Count() - 1, 1, i);
+             const std::string line = m.back();
+             m.pop_back();
+             m.insert(m.begin() + i, line);
+         }},
+        {"ExchangeWithLast",
+         [](TStringList& l, Lines& m, int i) {
+             l.Exchange(l.Count() - 1, i);
+             std::swap(m[static_cast<std::size_t>(i)], m.back());
+         }},
+        {"ExchangePairs",
+         [](TStringList& l, Lines& m, int i) {
+             l.ExchangePairs(i, 3);
+             for (std::size_t k = static_cast<std::size_t>(i); k + 1 < m.size(); k += 3) std::swap(m[k], m[k + 1]);
+         }},
+        {"AddAfterDeletingTheLast",
+         [](TStringList& l, Lines& m, int) {
+             l.Delete(l.Count() - 1);
+             m.pop_back();
+             l.Add("added");
+             m.push_back("added");
+         }},
+    };
+    for (const Edit& edit : edits) {
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(std::string(edit.name) + " at line " + std::to_string(i));
+            TStringList list = LoadBytes(dir, c.bytes);
+            Lines model = c.lines;
+            edit.apply(list, model, i);
+            const std::string out = dir.File("out.dat");
+            list.SaveToFile(out);
+            ASSERT_EQ(ReadBytes(out), CrLfText(model));
+            // Saved again after a second edit at the start.
+            list.Insert(0, "first");
+            model.insert(model.begin(), "first");
+            list.SaveToFile(out);
+            ASSERT_EQ(ReadBytes(out), CrLfText(model));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OddFileRoundTrip, ::testing::ValuesIn(kOddFiles),

@@ -42,6 +42,10 @@ public:
     std::size_t End() const { return end_; }
     // The CR and LF bytes scanned before the text's end.
     std::size_t BreakBytes() const { return breakBytes_; }
+    // Where the first line break that is not CR LF starts (a lone CR, a
+    // lone LF), among the blocks scanned; kNoEnd when every break scanned
+    // is CR LF. A CR at a block's last byte is judged with the next block.
+    std::size_t FirstOtherBreak() const { return firstOther_; }
 
 private:
     template <class Sink>
@@ -57,6 +61,7 @@ private:
             breaks &= before;
             end_ = scanned_ + static_cast<std::size_t>(at);
         }
+        if (firstOther_ == kNoEnd) FindOtherBreak(m, breaks);
         afterLf_ = m.lf >> 63;
         afterCr_ = m.cr >> 63;
         breakBytes_ += static_cast<std::size_t>(Popcount64(breaks));
@@ -64,8 +69,23 @@ private:
         scanned_ += 64;
     }
 
+    // The first break of this block (bits of `breaks`, the text's end cut
+    // off) that is not CR LF, or the CR that ended the block before.
+    void FindOtherBreak(const BlockMasks& m, std::uint64_t breaks) {
+        if (afterCr_ != 0 && (m.lf & 1) == 0) {
+            firstOther_ = scanned_ - 1;
+            return;
+        }
+        const std::uint64_t loneLf = m.lf & ~((m.cr << 1) | afterCr_);
+        // A CR at bit 63 waits for the next block's first byte.
+        const std::uint64_t loneCr = m.cr & ~(m.lf >> 1) & ~(std::uint64_t{1} << 63);
+        const std::uint64_t other = (loneLf | loneCr) & breaks;
+        if (other != 0) firstOther_ = scanned_ + static_cast<std::size_t>(__builtin_ctzll(other));
+    }
+
     std::size_t scanned_ = 0;
     std::size_t end_ = kNoEnd;
+    std::size_t firstOther_ = kNoEnd;
     std::size_t breakBytes_ = 0;
     std::uint64_t afterLf_ = 1;
     std::uint64_t afterCr_ = 0;
