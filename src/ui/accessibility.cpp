@@ -262,12 +262,10 @@ void AccessibleTextChanged(QWidget* control) {
 }
 
 QString ShownText(const QWidget* control) {
-    if (const auto* label = dynamic_cast<const CaptionLabel*>(control)) {
-        return WithoutMnemonics(FromCodePage(label->Caption(), label->CaptionCodePage()));
-    }
-    if (const auto* panel = dynamic_cast<const StatusPanel*>(control)) {
-        return WithoutMnemonics(FromCodePage(panel->Caption(), panel->CaptionCodePage()));
-    }
+    // The text drawn: its bytes may be of another code page than the form's
+    // now (a design text after a UTF-8 deck was loaded).
+    if (const auto* label = dynamic_cast<const CaptionLabel*>(control)) return WithoutMnemonics(label->text());
+    if (const auto* panel = dynamic_cast<const StatusPanel*>(control)) return WithoutMnemonics(panel->text());
     if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     return {};
 }

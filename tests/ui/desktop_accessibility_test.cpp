@@ -327,5 +327,21 @@ TEST(Accessibility, ShownTextIsEmptyForControlsThatShowNoCaption) {
               QStringLiteral("第   問"));
 }
 
+// A label still showing its design text is read as it is drawn after the
+// form's code page changed (a UTF-8 deck loaded): its bytes are those of
+// code page 932, which UTF-8 would misread.
+TEST(Accessibility, ShownTextIsTheTextDrawnWhateverTheFormsCodePage) {
+    ui::QtMessageBoxes messages;
+    ScratchFolder folder;
+    ui::WindowServices services;
+    services.Messages = &messages;
+    services.UserTxtFolder = folder.Path();
+    ui::MainWindow window(services);
+    window.Form().CodePage = deck::CodePage::Utf8;
+    EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Label4"))),
+              QStringLiteral("第   問"));
+    EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Panel4"))), QStringLiteral("Karteva"));
+}
+
 }  // namespace
 }  // namespace test

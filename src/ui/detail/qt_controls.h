@@ -51,7 +51,6 @@ public:
     void SetCaption(const std::string& s) override;
     QString text() const { return caption_.Text(); }
     void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
-    deck::CodePage CaptionCodePage() const { return caption_.CodePageNow(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -83,7 +82,6 @@ public:
     void SetCaption(const std::string& s) override;
     QString text() const { return caption_.Text(); }
     void BindCodePage(const deck::CodePage& cp) { caption_.BindCodePage(cp); }
-    deck::CodePage CaptionCodePage() const { return caption_.CodePageNow(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
