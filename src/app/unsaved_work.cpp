@@ -89,16 +89,22 @@ struct UnsavedWork::Session {
     bool unsynced = false;
     bool failed = false;     // the journal could not be written: nothing more is tried
     std::thread copier;
-    std::atomic<bool> cancel{false};
+    // Shared with the copier, which may outlive the session once told to stop.
+    std::shared_ptr<CopyState> copy = std::make_shared<CopyState>();
 
     ~Session() { StopCopy(false); }
+    // Waits for the base copy to end (told to stop first, or not).
     void StopCopy(bool cancelIt) {
-        if (cancelIt) cancel = true;
+        if (cancelIt) copy->cancel = true;
         if (copier.joinable()) copier.join();
     }
-    // Deletes the journal and its base copy.
-    void Remove() {
-        StopCopy(true);
+    // Deletes the journal and its base copy. A copy still being written is
+    // told to stop and handed to `stopping` instead of waited for: it may be
+    // in the middle of flushing a large file, and it removes what it wrote
+    // itself.
+    void Remove(std::vector<StoppingCopy>& stopping) {
+        copy->cancel = true;
+        if (copier.joinable()) stopping.push_back({std::move(copier), copy});
         if (file) {
             ::unlink((deck::BasePath(file->Path()) + ".part").c_str());
             file->Remove();
@@ -219,9 +225,23 @@ void UnsavedWork::CloseCurrent() noexcept {
     if (current_->unsaved && current_->file) {
         closed_.push_back(std::move(current_));
     } else {
-        current_->Remove();
+        current_->Remove(stopping_);
         current_.reset();
     }
+}
+
+void UnsavedWork::StartCopy(Session& s) {
+    // The copies told to stop before that have ended are let go.
+    std::erase_if(stopping_, [](StoppingCopy& c) {
+        if (!c.state->done) return false;
+        c.thread.join();
+        return true;
+    });
+    const CopyBaseFunction copy = hooks_.CopyBase ? hooks_.CopyBase : CopyBaseFunction(deck::WriteBaseCopy);
+    s.copier = std::thread([copy, state = s.copy, path = s.file->Path(), text = s.baseText] {
+        copy(path, text.get(), std::strlen(text.get()), state->cancel);
+        state->done = true;
+    });
 }
 
 void UnsavedWork::WriteSession(Session& s) {
@@ -246,20 +266,16 @@ void UnsavedWork::WriteSession(Session& s) {
             s.pending.clear();
             throw deck::EJournalError(failure);
         }
-        if (s.baseText) {
-            // The file's text as read, copied beside the journal while the
-            // person goes on: the file itself may change before the next start.
-            s.copier = std::thread([&s, path = s.file->Path(), text = s.baseText] {
-                deck::WriteBaseCopy(path, text.get(), std::strlen(text.get()), s.cancel);
-            });
-        }
+        // The file's text as read, copied beside the journal while the
+        // person goes on: the file itself may change before the next start.
+        if (s.baseText) StartCopy(s);
     }
     const std::string frame = deck::EncodeCommit(hooks_.Now(), s.pending);
     s.pending.clear();
     if (!s.file->Append(frame)) {
         // A journal that misses a change would give back a deck that never was.
         s.failed = true;
-        s.Remove();
+        s.Remove(stopping_);
         throw deck::EJournalError(failure);
     }
     s.unsynced = true;
@@ -295,6 +311,8 @@ void UnsavedWork::Finish() noexcept {
     CloseCurrent();
     for (auto& s : closed_) s->StopCopy(false);
     closed_.clear();
+    for (StoppingCopy& c : stopping_) c.thread.join();
+    stopping_.clear();
 }
 
 void UnsavedWork::OfferKept(FileAndFontCommands& commands, study::IMessageBoxes& boxes) {
@@ -420,9 +438,7 @@ void UnsavedWork::Offer(const std::string& path, FileAndFontCommands& commands, 
     s->file = std::move(file);
     if (h.baseIsFile && !haveCopy) {
         s->baseText = deck.LoadedText();
-        s->copier = std::thread([sp = s.get(), jp = s->file->Path(), text = s->baseText] {
-            deck::WriteBaseCopy(jp, text.get(), std::strlen(text.get()), sp->cancel);
-        });
+        StartCopy(*s);
     }
     current_ = std::move(s);
     commands.ShowRestoredDeck(fileName, h.codePage);

@@ -5,10 +5,13 @@
 // ends it. The next start offers each kept deck back.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deck/list_changes.h"
@@ -29,6 +32,11 @@ public:
         std::function<void()> SyncSoon;
         // Calendar time in milliseconds.
         std::function<std::int64_t()> Now;
+        // Writes a deck's text as read beside its journal, on a thread of
+        // its own (deck::WriteBaseCopy when empty).
+        std::function<bool(const std::string& journalPath, const char* text, std::size_t size,
+                           const std::atomic<bool>& cancel)>
+            CopyBase;
     };
 
     // Keeps the changes of `form`'s deck from now on, the deck as it is now
@@ -75,6 +83,19 @@ public:
 private:
     struct Session;
     struct Kept;
+    using CopyBaseFunction = decltype(Hooks::CopyBase);
+    // What a base copy's thread and the program share.
+    struct CopyState {
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+    };
+    // A copy told to stop, not yet joined.
+    struct StoppingCopy {
+        std::thread thread;
+        std::shared_ptr<CopyState> state;
+    };
+    // Starts copying the session's base text beside its journal.
+    void StartCopy(Session& s);
     // Runs `record` on the pending changes of the deck now (and its file
     // name first when that changed); `change` marks them unsaved.
     template <class Record>
@@ -89,6 +110,7 @@ private:
     Hooks hooks_;
     std::unique_ptr<Session> current_;
     std::vector<std::unique_ptr<Session>> closed_;
+    std::vector<StoppingCopy> stopping_;
     // A failure of a step that could not report it, for WritePending.
     std::string error_;
     bool listening_ = false;

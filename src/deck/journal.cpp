@@ -455,11 +455,17 @@ bool WriteBaseCopy(const std::string& journalPath, const char* text, std::size_t
         if (cancel.load(std::memory_order_relaxed)) ok = false;
         else ok = WriteAll(fd, text + at, std::min(kCopyPiece, size - at));
     }
-    ok = ok && ::fdatasync(fd) == 0;
+    ok = ok && !cancel.load() && ::fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && !cancel.load() && ::rename(part.c_str(), final.c_str()) == 0;
     if (!ok) {
         ::unlink(part.c_str());
+        return false;
+    }
+    // Told to stop just as it was renamed: whoever told it may have removed
+    // the copy's place already.
+    if (cancel.load()) {
+        ::unlink(final.c_str());
         return false;
     }
     SyncFolder(FolderOf(final));

@@ -160,7 +160,8 @@ private:
 std::string BasePath(const std::string& journalPath);
 // Writes `size` bytes from `text` as the base copy of the journal at
 // `journalPath`, whole or not at all (a temporary, synced, renamed), unless
-// `cancel` turns true meanwhile. False when it was not written.
+// `cancel` turns true meanwhile: then nothing of it is left, even when that
+// comes as it is renamed. False when it was not written.
 bool WriteBaseCopy(const std::string& journalPath, const char* text, std::size_t size,
                    const std::atomic<bool>& cancel);
 

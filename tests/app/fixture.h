@@ -13,7 +13,8 @@
 #include "scripted.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
-#include "temp_folder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace test {
 

@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,10 +27,10 @@
 #include "app/unsaved_work.h"
 #include "deck/journal.h"
 #include "scripted.h"
-#include "support/files.h"
 #include "study/form1.h"
 #include "study/plain_controls.h"
-#include "temp_folder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -49,10 +53,12 @@ struct ProgramRun {
     std::int64_t clock = 1766000000000;
     std::unique_ptr<app::UnsavedWork> work;
 
-    explicit ProgramRun(const TempFolder& dir) : dir_(dir) {
+    explicit ProgramRun(const TempFolder& dir, decltype(app::UnsavedWork::Hooks::CopyBase) copyBase = {})
+        : dir_(dir) {
         cmds.FormCreate();
         app::UnsavedWork::Hooks hooks;
         hooks.Now = [this] { return clock += 60000; };
+        hooks.CopyBase = std::move(copyBase);
         work = std::make_unique<app::UnsavedWork>(form, hooks);
     }
     app::Services Wiring() {
@@ -260,6 +266,48 @@ TEST_F(UnsavedWork, ASaveEndsWhatIsKeptAndARunWithoutChangesKeepsNothing) {
     ProgramRun next(dir);
     next.Offer({});
     EXPECT_TRUE(next.boxes.boxes.empty());
+}
+
+// A Load does not wait for the base copy of the saved deck whose journal it
+// ends (a large deck's copy may be flushing to the disk), and nothing of
+// that copy is left once it has stopped.
+TEST_F(UnsavedWork, ALoadDoesNotWaitForTheBaseCopyOfTheDeckItEnds) {
+    std::mutex m;
+    std::condition_variable changed;
+    bool copying = false;
+    bool released = false;
+    bool waitedOut = false;
+    auto copyBase = [&](const std::string& journal, const char* text, std::size_t size,
+                        const std::atomic<bool>& cancel) {
+        {
+            std::unique_lock lock(m);
+            copying = true;
+            changed.notify_all();
+            // Held until the test lets it go; a Load that waits for it
+            // waits these seconds out.
+            waitedOut = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        }
+        return deck::WriteBaseCopy(journal, text, size, cancel);
+    };
+    {
+        ProgramRun run(dir, copyBase);
+        run.Load(deckPath);
+        run.Swap();  // the journal is made, and its base copy started
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return copying; }));
+        }
+        run.Save(deckPath);
+        run.Load(deckPath);
+        {
+            std::lock_guard lock(m);
+            released = true;
+        }
+        changed.notify_all();
+        run.work->Finish();
+    }
+    EXPECT_FALSE(waitedOut) << "the Load waited for the base copy";
+    EXPECT_EQ(Kept(), std::vector<std::string>{});
 }
 
 TEST_F(UnsavedWork, WhatALoadReplacedIsKeptAndOfferedOldestFirst) {

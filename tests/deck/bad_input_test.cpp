@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using deck::EFOpenError;
 using deck::TStringList;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 
 class BadInput : public ::testing::Test {
@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(ReadBytes(path) == bytes) << "loading changed the file";
         return list;
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(BadInput, ZeroByteFile) {

@@ -152,7 +152,7 @@ TEST(CodePageProperties, Utf8FieldsSplitAtEveryBar) {
 }
 
 TEST(Utf8Deck, LoadsWithItsCodePageAndSavesUneditedLinesByteForByte) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string path = dir.File("deck.dat");
     // A byte-order mark, LF-only lines, a line not valid UTF-8 is not
     // possible here (it would make the file code page 932), so the odd

@@ -28,7 +28,7 @@ using deck::EWriteError;
 using deck::TStringList;
 using test::Outcome;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 using test::Sj;
 using Lines = std::vector<std::string>;
@@ -84,7 +84,7 @@ const std::vector<LoadCase> kLoadCases = {
 
 class LoadRules : public ::testing::TestWithParam<LoadCase> {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_P(LoadRules, FileGivesLines) {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadRules, ::testing::ValuesIn(kLoadCases),
 // the lines.
 TEST(LoadFromFile, LineEndsAcrossReadBorders) {
     constexpr std::size_t kPiece = std::size_t{256} << 10;
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     std::mt19937 rng(7);
     const std::string alphabet = std::string("ab|\r\n\r\n") + Sj("亜ポ");
@@ -172,7 +172,7 @@ TEST(SplitFileText, RandomTextsInRandomPieces) {
 }
 
 TEST(LoadFromFile, ReadFileBytesGivesTheWholeFile) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("user.txt");
     const std::string bytes = Bytes({"a\r\n", kNul, "\xFF" "b"});
     WriteBytes(path, bytes);
@@ -197,7 +197,7 @@ protected:
         EXPECT_EQ(list.Lines(), (Lines{"keep", "these"}));
         EXPECT_THROW(deck::ReadFileBytes(path), EFOpenError);
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(LoadFailure, MissingFile) { ExpectOpenError(dir.File("missing.dat")); }
@@ -240,7 +240,7 @@ TEST_F(LoadFailure, MessageCarriesAJapanesePathInTheCodePage) {
 }
 
 TEST(LoadFromFile, ThroughSymbolicLink) {
-    TempDir dir;
+    TempFolder dir;
     WriteBytes(dir.File("real.dat"), "x\r\ny\r\n");
     fs::create_symlink("real.dat", dir.File("link.dat"));
     TStringList list;
@@ -251,7 +251,7 @@ TEST(LoadFromFile, ThroughSymbolicLink) {
 // ---------------------------------------------------------------- writing
 
 TEST(SaveToFile, WritesCrLfAfterEveryLine) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     ListOf({"Unit 1", "2", "20", "apple", Sj("りんご"), "a fruit|red or green", "", " \t "}).SaveToFile(path);
     EXPECT_EQ(ReadBytes(path),
@@ -259,7 +259,7 @@ TEST(SaveToFile, WritesCrLfAfterEveryLine) {
 }
 
 TEST(SaveToFile, EmptyListGivesZeroBytes) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "old contents\r\n");
     TStringList().SaveToFile(path);
@@ -269,7 +269,7 @@ TEST(SaveToFile, EmptyListGivesZeroBytes) {
 }
 
 TEST(SaveToFile, SavedDeckLoadsBackAsTheSameLines) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     std::mt19937 rng(11);
     const std::string alphabet = std::string("a |\t\x80\xFF") + Sj("亜ポりんご");
@@ -288,7 +288,7 @@ TEST(SaveToFile, SavedDeckLoadsBackAsTheSameLines) {
 }
 
 TEST(SaveToFile, FileWithOtherLineEndsIsSavedWithCrLf) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "a\nb\rc");
     TStringList list;
@@ -298,14 +298,14 @@ TEST(SaveToFile, FileWithOtherLineEndsIsSavedWithCrLf) {
 }
 
 TEST(SaveToFile, LeavesNoTemporaryBehind) {
-    TempDir dir;
+    TempFolder dir;
     ListOf({"a"}).SaveToFile(dir.File("deck.dat"));
     ListOf({"b"}).SaveToFile(dir.File("deck.dat"));
     EXPECT_EQ(dir.Entries(), Lines{"deck.dat"});
 }
 
 TEST(SaveToFile, RelativePath) {
-    TempDir dir;
+    TempFolder dir;
     const fs::path old = fs::current_path();
     fs::current_path(dir.Path());
     ListOf({"a"}).SaveToFile("deck.dat");
@@ -330,7 +330,7 @@ protected:
             EXPECT_EQ(ReadBytes(keep), before);
         }
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(SaveFailure, MissingFolder) { ExpectCreateError(dir.File("no/such/deck.dat")); }
@@ -406,7 +406,7 @@ TEST(SaveToFile, WriteErrorMessage) {
 // A writer dropped before Commit removes its temporary; the target keeps
 // its bytes.
 TEST(AtomicFileWriter, AbandonedWriteLeavesTargetAlone) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "old\r\n");
     {
@@ -421,7 +421,7 @@ TEST(AtomicFileWriter, AbandonedWriteLeavesTargetAlone) {
 }
 
 TEST(AtomicFileWriter, TemporaryNamesDoNotCollide) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File(std::string(250, 'n'));  // near NAME_MAX
     deck::AtomicFileWriter a(path);
     deck::AtomicFileWriter b(path);
@@ -434,7 +434,7 @@ TEST(AtomicFileWriter, TemporaryNamesDoNotCollide) {
 // --------------------------------------------------- links and permissions
 
 TEST(SaveToFile, SymbolicLinkStaysAndItsFileIsReplaced) {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir.File("data"));
     fs::create_directory(dir.File("links"));
     const std::string real = dir.File("data/real.dat");
@@ -455,7 +455,7 @@ TEST(SaveToFile, SymbolicLinkStaysAndItsFileIsReplaced) {
 }
 
 TEST(SaveToFile, DanglingLinkCreatesItsFile) {
-    TempDir dir;
+    TempFolder dir;
     fs::create_symlink("target.dat", dir.File("link.dat"));
     ListOf({"a"}).SaveToFile(dir.File("link.dat"));
     EXPECT_TRUE(fs::is_symlink(dir.File("link.dat")));
@@ -463,7 +463,7 @@ TEST(SaveToFile, DanglingLinkCreatesItsFile) {
 }
 
 TEST(SaveToFile, KeepsPermissionBitsOfTheTarget) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     for (mode_t bits : {mode_t{0600}, mode_t{0604}, mode_t{0666}, mode_t{0751}}) {
         WriteBytes(path, "old\r\n");
@@ -477,7 +477,7 @@ TEST(SaveToFile, KeepsPermissionBitsOfTheTarget) {
 }
 
 TEST(SaveToFile, NewFileGetsTheUmask) {
-    TempDir dir;
+    TempFolder dir;
     for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         const std::string path = dir.File("new" + std::to_string(mask) + ".dat");
         const mode_t oldMask = ::umask(mask);
@@ -489,7 +489,7 @@ TEST(SaveToFile, NewFileGetsTheUmask) {
 
 TEST(SaveToFile, KeepsOwnerWhenRootSaves) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file owned by someone else";
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, "old\r\n");
     ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNoGroup), 0);

@@ -33,7 +33,7 @@ using deck::TStringList;
 using test::Outcome;
 using test::ReadBytes;
 using test::StateOf;
-using test::TempDir;
+using test::TempFolder;
 using Lines = std::vector<std::string>;
 
 // A deck of about `bytes` bytes in the file.
@@ -100,7 +100,7 @@ private:
         (void)done;
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     std::string mountPoint_;
     std::string why_;
     bool mounted_ = false;
@@ -197,7 +197,7 @@ class FileSizeLimit : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FileSizeLimit, ShortWriteIsAWriteErrorAndKeepsTheDeck) {
     const bool inPlace = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     ASSERT_EQ(Save(DeckOfSize(1 << 10, 'o'), path), Outcome::kDone);
     if (inPlace) {

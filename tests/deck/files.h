@@ -18,7 +18,6 @@
 
 namespace test {
 
-using TempDir = test::TempFolder;
 
 // Names of the entries in `folder`, sorted.
 std::vector<std::string> EntriesOf(const std::string& folder);

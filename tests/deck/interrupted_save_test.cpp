@@ -39,7 +39,7 @@ using deck::TStringList;
 using deck::detail::FileOp;
 using test::Outcome;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 
 // Decks in more than one of the save's writes (each takes up to 256 KiB).
@@ -232,7 +232,7 @@ protected:
         return n;
     }
 
-    std::optional<TempDir> dir_;
+    std::optional<TempFolder> dir_;
     std::string folder_;
     std::string deck_;
     std::vector<std::string> names_;

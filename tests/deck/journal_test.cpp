@@ -184,7 +184,7 @@ TEST(Journal, ReplayThatDoesNotFitTheListIsAListError) {
 }
 
 TEST(JournalFile, IsHeldByOneProgramAtATimeAndAppendsWhatItIsGiven) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string path = dir.File("a.journal");
     auto writer = deck::JournalFile::Create(path, "head", "cannot");
     ASSERT_TRUE(writer);
@@ -204,7 +204,7 @@ TEST(JournalFile, IsHeldByOneProgramAtATimeAndAppendsWhatItIsGiven) {
 }
 
 TEST(JournalFile, TheBaseCopyIsWholeOrNotThere) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string journal = dir.File("b.journal");
     const std::string text(10 << 20, 'x');
     std::atomic<bool> cancel{true};

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using deck::TStringList;
 using test::Outcome;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 using test::Sj;
 
@@ -105,7 +105,7 @@ TEST_P(KeptAttributes, SurviveASave) {
         std::printf("skipped: setting these attributes needs the tests to run as root\n");
         GTEST_SKIP() << "setting these attributes needs the tests to run as root";
     }
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.File("decks");
     fs::create_directory(folder);
     const std::string deck = folder + "/deck.dat";

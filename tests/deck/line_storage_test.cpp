@@ -28,20 +28,14 @@ using deck::EListError;
 using deck::TStringList;
 using deck::detail::LineIndex;
 using deck::detail::LineRef;
+using test::DeckBytes;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
-// What SaveToFile writes for `lines`, built without the list.
-std::string CrLfText(const Lines& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
-}
-
-TStringList LoadBytes(const TempDir& dir, const std::string& bytes, const std::string& name = "deck.dat") {
+TStringList LoadBytes(const TempFolder& dir, const std::string& bytes, const std::string& name = "deck.dat") {
     const std::string path = dir.File(name);
     WriteBytes(path, bytes);
     TStringList list;
@@ -92,7 +86,7 @@ const OddFile kOddFiles[] = {
 
 class OddFileRoundTrip : public ::testing::TestWithParam<OddFile> {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_P(OddFileRoundTrip, LoadsItsLinesAndSavesThemWithCrLf) {
@@ -102,8 +96,8 @@ TEST_P(OddFileRoundTrip, LoadsItsLinesAndSavesThemWithCrLf) {
     for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.View(i), c.lines[static_cast<std::size_t>(i)]);
     const std::string out = dir.File("out.dat");
     list.SaveToFile(out);
-    EXPECT_EQ(ReadBytes(out), CrLfText(c.lines));
-    EXPECT_EQ(list.FileText(), CrLfText(c.lines));
+    EXPECT_EQ(ReadBytes(out), DeckBytes(c.lines));
+    EXPECT_EQ(list.FileText(), DeckBytes(c.lines));
 }
 
 // Saved after edits of every kind, the file holds the edited lines, and
@@ -129,7 +123,7 @@ TEST_P(OddFileRoundTrip, SavesTheEditedLinesByteForByte) {
     ASSERT_EQ(list.Lines(), model);
     const std::string out = dir.File("out.dat");
     list.SaveToFile(out);
-    EXPECT_EQ(ReadBytes(out), CrLfText(model));
+    EXPECT_EQ(ReadBytes(out), DeckBytes(model));
     TStringList back;
     back.LoadFromFile(out);
     EXPECT_EQ(back, list);
@@ -189,12 +183,12 @@ TEST_P(OddFileRoundTrip, ASaveAfterOneEditAnywhereWritesTheEditedLines) {
             edit.apply(list, model, i);
             const std::string out = dir.File("out.dat");
             list.SaveToFile(out);
-            ASSERT_EQ(ReadBytes(out), CrLfText(model));
+            ASSERT_EQ(ReadBytes(out), DeckBytes(model));
             // Saved again after a second edit at the start.
             list.Insert(0, "first");
             model.insert(model.begin(), "first");
             list.SaveToFile(out);
-            ASSERT_EQ(ReadBytes(out), CrLfText(model));
+            ASSERT_EQ(ReadBytes(out), DeckBytes(model));
         }
     }
 }
@@ -206,12 +200,12 @@ INSTANTIATE_TEST_SUITE_P(Files, OddFileRoundTrip, ::testing::ValuesIn(kOddFiles)
 // were moved and swapped, which breaks the runs of lines that stand in the
 // text as they are written.
 TEST(LineStorage, CrLfDeckWithMovedLinesSavesEachLineOnce) {
-    TempDir dir;
+    TempFolder dir;
     Lines lines;
     for (int i = 0; i < 3000; ++i) lines.push_back(Letters(static_cast<std::size_t>(i % 90)) + std::to_string(i));
-    TStringList list = LoadBytes(dir, CrLfText(lines));
+    TStringList list = LoadBytes(dir, DeckBytes(lines));
     list.SaveToFile(dir.File("same.dat"));
-    EXPECT_EQ(ReadBytes(dir.File("same.dat")), CrLfText(lines));
+    EXPECT_EQ(ReadBytes(dir.File("same.dat")), DeckBytes(lines));
 
     for (int i = 3; i + 1 < list.Count(); i += 3) {
         list.Exchange(i, i + 1);
@@ -223,7 +217,7 @@ TEST(LineStorage, CrLfDeckWithMovedLinesSavesEachLineOnce) {
     list.Delete(100);
     lines.erase(lines.begin() + 100);
     list.SaveToFile(dir.File("moved.dat"));
-    EXPECT_EQ(ReadBytes(dir.File("moved.dat")), CrLfText(lines));
+    EXPECT_EQ(ReadBytes(dir.File("moved.dat")), DeckBytes(lines));
 }
 
 // --------------------------------------------- edits against a plain vector
@@ -350,10 +344,10 @@ private:
 };
 
 TEST(LineStorage, RandomEditsOfALoadedDeckMatchAVectorOfLines) {
-    TempDir dir;
+    TempFolder dir;
     Lines model;
     for (int i = 0; i < 60; ++i) model.push_back(i % 7 == 0 ? "" : Letters(static_cast<std::size_t>(i * 3)) + "\x82\xA0");
-    TStringList list = LoadBytes(dir, CrLfText(model));
+    TStringList list = LoadBytes(dir, DeckBytes(model));
     EditModel edits(list, model, 20240611);
     for (int step = 0; step < 4000; ++step) {
         edits.Step();
@@ -362,7 +356,7 @@ TEST(LineStorage, RandomEditsOfALoadedDeckMatchAVectorOfLines) {
         if (step % 250 == 249) {
             const std::string path = dir.File("saved.dat");
             list.SaveToFile(path);
-            ASSERT_EQ(ReadBytes(path), CrLfText(model)) << "step " << step;
+            ASSERT_EQ(ReadBytes(path), DeckBytes(model)) << "step " << step;
             // Going on from the saved file: a list whose lines are all loaded again.
             list.LoadFromFile(path);
         }
@@ -372,7 +366,7 @@ TEST(LineStorage, RandomEditsOfALoadedDeckMatchAVectorOfLines) {
 // A copy shares the loaded bytes but not the lines: an edit of one leaves
 // the other as it was.
 TEST(LineStorage, CopiesOfALoadedListAreIndependent) {
-    TempDir dir;
+    TempFolder dir;
     TStringList a = LoadBytes(dir, "one\r\ntwo\r\nthree\r\n");
     TStringList b = a;
     b.Put(0, "changed");
@@ -388,7 +382,7 @@ TEST(LineStorage, CopiesOfALoadedListAreIndependent) {
 
 // A list equals another with the same lines wherever each holds them.
 TEST(LineStorage, EqualityComparesLinesNotWhereTheyAreHeld) {
-    TempDir dir;
+    TempFolder dir;
     const TStringList loaded = LoadBytes(dir, "a\r\nb\r\n");
     TStringList added;
     added.Add("a");
@@ -417,7 +411,7 @@ class MoveBadIndex : public ::testing::TestWithParam<BadMove> {};
 // negative count, then a target the lines do not fit at.
 TEST_P(MoveBadIndex, RaisesListErrorBeforeAnythingMoves) {
     const BadMove& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     TStringList list = LoadBytes(dir, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
     list.Put(2, "edited");
     const TStringList before = list;
@@ -438,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveBadIndex,
                                            BadMove{0, 0, 7, 7}));
 
 TEST(LineStorage, ExchangeAndInsertLinesOutsideTheListChangeNothing) {
-    TempDir dir;
+    TempFolder dir;
     TStringList list = LoadBytes(dir, "a\r\nb\r\n");
     const TStringList before = list;
     const Lines three = {"x", "y", "z"};
@@ -465,7 +459,7 @@ TEST(LineStorage, ExchangeAndInsertLinesOutsideTheListChangeNothing) {
 }
 
 TEST(LineStorage, InsertLinesIsInsertOfEachFromTheLast) {
-    TempDir dir;
+    TempFolder dir;
     TStringList bulk = LoadBytes(dir, "t\r\n1\r\n20\r\nq\r\na\r\ne\r\n");
     TStringList single = bulk;
     const Lines card = {"new\rq", "new a", "new\0e"s};
@@ -480,7 +474,7 @@ TEST(LineStorage, InsertLinesIsInsertOfEachFromTheLast) {
 // A load that fails keeps every line of the list, the loaded and the edited
 // ones, and what a save of it writes.
 TEST(LineStorage, FailedLoadLeavesALoadedAndEditedListAsItWas) {
-    TempDir dir;
+    TempFolder dir;
     TStringList list = LoadBytes(dir, "title\r\n1\r\n20\r\nq\r\na\r\ne\r\n");
     list.Put(0, "edited title");
     list.Exchange(3, 4);
@@ -501,7 +495,7 @@ TEST(LineStorage, FailedLoadLeavesALoadedAndEditedListAsItWas) {
 // A NUL ends the text and nothing after it is read: a file a terabyte long
 // whose text ends at a NUL, the rest a hole, loads at once.
 TEST(LineStorage, TextEndingAtANulBeforeAHoleLoadsWithoutTheRest) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("sparse.dat");
     WriteBytes(path, "title\r\n1\r\nlast"s + '\0' + "never read");
     if (::truncate(path.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no sparse files here";

@@ -21,16 +21,11 @@ namespace {
 using deck::TStringList;
 using deck::detail::FileOp;
 using test::LiteralLines;
+using test::DeckBytes;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
-
-std::string CrLfText(const Lines& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
-}
 
 // Lines of a few letters with CR LF, `size` bytes in all.
 std::string Text(std::size_t size) {
@@ -85,7 +80,7 @@ const LoadCase kLoadCases[] = {
 
 class LoadScan : public ::testing::TestWithParam<LoadCase> {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 // The lines, and what a save writes: the list knows that size before it
@@ -99,7 +94,7 @@ TEST_P(LoadScan, GivesTheLiteralLinesAndSavesThem) {
     ASSERT_TRUE(list.Lines() == expected) << list.Count() << " lines, " << expected.size() << " expected";
     EXPECT_TRUE(TStringList::SplitFileText(GetParam().bytes) == expected);
     list.SaveToFile(dir.File("out.dat"));
-    EXPECT_TRUE(ReadBytes(dir.File("out.dat")) == CrLfText(expected));
+    EXPECT_TRUE(ReadBytes(dir.File("out.dat")) == DeckBytes(expected));
     // What was read ends at the text's end, a NUL after it.
     const std::string text = GetParam().bytes.substr(0, GetParam().bytes.find('\0'));
     ASSERT_NE(list.LoadedText(), nullptr);
@@ -112,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadScan, ::testing::ValuesIn(kLoadCases),
 // Short files dense with line ends and NULs, of every length around the
 // blocks of 64.
 TEST(LoadScan, RandomFilesGiveTheLiteralLines) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     std::mt19937 rng(29);
     const std::string alphabet = std::string("a\r\n\r\nbc", 7) + kNul;
@@ -170,7 +165,7 @@ const ChangeCase kChangeCases[] = {
 class ChangingFile : public ::testing::TestWithParam<ChangeCase> {
 protected:
     void TearDown() override { deck::detail::SetFileOpHook(nullptr); }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_P(ChangingFile, GivesTheBytesAsRead) {
@@ -188,7 +183,7 @@ TEST_P(ChangingFile, GivesTheBytesAsRead) {
     ASSERT_GE(readsSeen, c.atRead) << "the file did not change while it was read";
     ASSERT_TRUE(list.Lines() == LiteralLines(c.loaded)) << list.Count() << " lines";
     list.SaveToFile(dir.File("out.dat"));
-    EXPECT_TRUE(ReadBytes(dir.File("out.dat")) == CrLfText(LiteralLines(c.loaded)));
+    EXPECT_TRUE(ReadBytes(dir.File("out.dat")) == DeckBytes(LiteralLines(c.loaded)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangingFile, ::testing::ValuesIn(kChangeCases),
@@ -196,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangingFile, ::testing::ValuesIn(kChangeCases),
 
 // A read that fails halfway through the file leaves the deck as it was.
 TEST(LoadScan, ReadErrorInTheMiddleKeepsTheOldDeck) {
-    TempDir dir;
+    TempFolder dir;
     WriteBytes(dir.File("old.dat"), "old\r\ndeck\r\n");
     WriteBytes(dir.File("new.dat"), Text(kPiece * 3));
     TStringList list;

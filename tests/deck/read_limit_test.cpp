@@ -12,11 +12,11 @@
 
 namespace {
 
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 
 TEST(ReadFileBytes, GivesAtMostTheBytesAskedFor) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("user.txt");
     const std::string bytes = "0123456789";
     WriteBytes(path, bytes);
@@ -32,7 +32,7 @@ TEST(ReadFileBytes, GivesAtMostTheBytesAskedFor) {
 }
 
 TEST(ReadFileBytes, ReadsTheStartOfAFileOfATerabyte) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("huge.txt");
     WriteBytes(path, "text at the start");
     // A hole of a terabyte after it (this file system allows 16 TB).

@@ -39,7 +39,7 @@ using test::FileState;
 using test::Outcome;
 using test::ReadBytes;
 using test::StateOf;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 using test::Sj;
 
@@ -99,7 +99,7 @@ TEST_P(InPlace, SavesTheNewBytesAndKeepsTheFile) {
         std::printf("skipped: a deck of another user needs the tests to run as root\n");
         GTEST_SKIP() << "a deck of another user needs the tests to run as root";
     }
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.File("shared");
     fs::create_directory(folder);
     const std::string deckPath = folder + "/deck.dat";
@@ -165,7 +165,7 @@ class RefusedInClosedFolder : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedInClosedFolder, IsACreateErrorAndChangesNothing) {
     const RefusalCase& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.File("shared");
     fs::create_directory(folder);
     const std::string deckPath = folder + "/deck.dat";
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedInClosedFolder, ::testing::ValuesIn(kRefu
 
 // A deck with a second name, which the writer rewrites in place for any user.
 struct LinkedDeck {
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir.File("deck.dat");
     std::string other = dir.File("other.dat");
     LinkedDeck() {
@@ -279,7 +279,7 @@ class WriterCount : public ::testing::TestWithParam<CountCase> {};
 // error before the writer writes past what it reserved.
 TEST_P(WriterCount, OtherThanToldIsAWriteError) {
     const CountCase& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.File("deck.dat");
     WriteBytes(path, kOldBytes);
     if (c.hardLink) {

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using deck::TStringList;
 using deck::detail::FileOp;
 using test::ReadBytes;
-using test::TempDir;
+using test::TempFolder;
 using test::WriteBytes;
 
 TStringList Deck(const std::string& title, int cards) { return test::NumberedDeck(title, cards); }
@@ -82,7 +82,7 @@ class NextStart : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NextStart, AfterASaveCutOff) {
     const Case& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir.File("state"));
     ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);  // this test's own
     const std::string deck = dir.File("deck.dat");
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Journals, NextStart, ::testing::ValuesIn(kCases),
 
 // A journal whose save still runs in another process is not looked at.
 TEST(NextStartWhileSaving, LeavesARunningSaveAlone) {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir.File("state"));
     ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);  // this test's own
     const std::string deck = dir.File("deck.dat");

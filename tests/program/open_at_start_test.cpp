@@ -37,7 +37,7 @@ protected:
     karteva::Program& TheProgram() const { return *started.program; }
 
     const QString base = QStringLiteral("☆Tavrin☆ ");
-    test::ScratchFolder dir;
+    test::TempFolder dir;
     std::string deckPath = dir.Write("unit.dat", test::Cp932DeckBytes({"Unit 7", "1", "14", "q", "a", "e"}));
     test::Script script;
     test::Started started{dir.Path()};

@@ -19,7 +19,7 @@
 namespace {
 
 TEST(RecoveryAtStart, PutsTheDeckBackAndSaysSo) {
-    test::ScratchFolder dir;
+    test::TempFolder dir;
     const std::string oldBytes = test::Cp932DeckBytes({"Unit 7", "1", "14", "q", "a", "e"});
     const std::string deckPath = dir.Write("unit.dat", oldBytes);
     ASSERT_EQ(::link(deckPath.c_str(), dir.File("copy.dat").c_str()), 0);  // saved in place

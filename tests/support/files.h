@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace test {
+
+// The lines as a deck file holds them, and as a save writes them: each
+// followed by CR LF.
+std::string DeckBytes(const std::vector<std::string>& lines);
 
 // The file's bytes; throws std::runtime_error when it cannot be opened.
 std::string ReadBytes(const std::string& path);

@@ -32,7 +32,7 @@ using test::BecomesActive;
 using test::ParkingPlace;
 using test::PointerTo;
 using test::RecordingMessages;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Sj;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -65,7 +65,7 @@ protected:
     QPlainTextEdit* Memo() { return Child<QPlainTextEdit>(*box, "Memo1"); }
     QPushButton* OK() { return Child<QPushButton>(*box, "OKButton"); }
 
-    ScratchFolder folder;
+    TempFolder folder;
     RecordingMessages messages;
     QWidget mainWindow;
     std::unique_ptr<ui::TAboutBox> box;
@@ -264,7 +264,7 @@ TEST(AboutMemoText, MakesEveryLoneCrAndLfCrLfAndStopsAtNul) {
 }
 
 TEST(AboutMemoText, TakesTextUpToTheLimitExactly) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string line = std::string(62, 'a') + "\n";  // 64 bytes once made CR LF
     std::string bytes;
     for (std::size_t n = 0; n < ui::about::kMemoTextLimit / 64; ++n) bytes += line;

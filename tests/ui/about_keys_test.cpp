@@ -16,10 +16,10 @@ namespace {
 
 using test::BecomesActive;
 using test::RecordingMessages;
-using test::ScratchFolder;
+using test::TempFolder;
 
 TEST(AboutBoxKeys, CtrlXTypedInTheBoxEndsTheProgramAndCutsNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     RecordingMessages messages;
     ui::WindowServices services;
     services.Messages = &messages;

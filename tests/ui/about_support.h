@@ -1,5 +1,5 @@
-// Helpers of the About box tests: a scratch folder for user.txt, an error
-// box that remembers what it was told, and the pointer.
+// Helpers of the About box tests: an error box that remembers what it was
+// told, and the pointer.
 #pragma once
 
 #include <QColor>
@@ -12,27 +12,12 @@
 #include <vector>
 
 #include "study/dialogs.h"
+#include "support/temp_folder.h"
 #include "ui/detail/url_label.h"
 
 class QWidget;
 
 namespace test {
-
-// A fresh folder, removed with its contents at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path() const { return path_.string(); }
-    std::filesystem::path File(const std::string& name) const { return path_ / name; }
-    void Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 // Message boxes of which only the error box is expected.
 class RecordingMessages : public study::IMessageBoxes {

@@ -36,7 +36,7 @@ QPlainTextEdit* Edit(QWidget* w) {
 
 // The program with empty boxes (Edit) and the focus in box 1.
 struct EditingSession {
-    explicit EditingSession(const ScratchFolder& folder) : s(folder.Path()) {
+    explicit EditingSession(const TempFolder& folder) : s(folder.Path()) {
         Type(Qt::Key_E, Qt::ControlModifier);
         EXPECT_EQ(QApplication::focusWidget(), s.Control("Memo1"));
     }
@@ -99,7 +99,7 @@ const PasteKey kPasteKeys[] = {
 // On this Qt, a paste of data without a format ends the program inside the
 // editor; with no text on offer, nothing is pasted and nothing else changes.
 TEST(BoxInput, APasteWithNoTextOnTheClipboardChangesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     Started s(folder.Path());
     QPlainTextEdit* aboutMemo =
         s.program->AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
@@ -149,7 +149,7 @@ const BreakCase kPasted[] = {
 TEST(BoxInput, PastedLineBreaksAreBoxLineBreaksAndNulNeverGetsIn) {
     for (const BreakCase& c : kPasted) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        TempFolder folder;
         Script script;
         EditingSession e(folder);
         auto* d = new QMimeData;
@@ -162,7 +162,7 @@ TEST(BoxInput, PastedLineBreaksAreBoxLineBreaksAndNulNeverGetsIn) {
 
 // Shift+Enter and Ctrl+Enter would put U+2028 into the line, stored as "?".
 TEST(BoxInput, EnterWithShiftOrCtrlIsALineBreak) {
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     EditingSession e(folder);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
@@ -196,7 +196,7 @@ QString Hint(const QAction* a) {
 // menu names none of them, though its entries still work; the true hints
 // (Ctrl+V, Ctrl+Z) stay.
 TEST(BoxInput, TheContextMenuHintsNoKeyThatDoesSomethingElse) {
-    ScratchFolder folder;
+    TempFolder folder;
     Started s(folder.Path());
     auto* box = Edit(s.Control("Memo1"));
     box->setPlainText(QStringLiteral("word"));

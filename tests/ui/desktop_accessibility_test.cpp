@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace {
 
 using test::Cp932DeckBytes;
 using test::SampleDeck;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 
@@ -124,7 +125,7 @@ void ExpectEveryControlNamedAndDescribed(QWidget& window, QWidget& area) {
 }
 
 TEST(Accessibility, TheMainWindowsControlsHaveTheirRolesNamesAndDescriptions) {
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     Started s(folder.Path());
     ExpectTable(s.Window(), std::begin(kMainWindow), std::end(kMainWindow));
@@ -155,7 +156,7 @@ TEST(Accessibility, MenuItemsAreNamedByTheirTextsAndBoundToTheKeysThatRunThem) {
         {"タイマー解除", ""},     {"ランダム表示", ""},      {"ボックス １", ""},
         {"ボックス ２", ""},      {"ボックス ３", ""},       {"バージョン情報", ""},
     };
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     Started s(folder.Path());
     QAccessibleInterface* bar = Accessible(s.Window().MainMenu1());
@@ -187,7 +188,7 @@ TEST(Accessibility, MenuItemsAreNamedByTheirTextsAndBoundToTheKeysThatRunThem) {
 }
 
 TEST(Accessibility, TheAboutBoxsControlsHaveTheirRolesNamesAndDescriptions) {
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     Started s(folder.Path());
     ui::TAboutBox& box = s.program->AboutBox();
@@ -257,7 +258,7 @@ void ExpectShown(const Started& s, const Announcements& heard, const std::vector
 }
 
 TEST(Accessibility, TheCountersAndTheStatusStripReadWhatShowCardWroteAndAnnounceIt) {
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     Started s(folder.Path());
     Announcements heard;
@@ -279,7 +280,7 @@ TEST(Accessibility, TheCountersAndTheStatusStripReadWhatShowCardWroteAndAnnounce
 TEST(Accessibility, ATitleIsReadAsItIsDrawnWithoutItsMnemonicMarks) {
     // "&&" draws one "&"; a lone "&" is not drawn (it underlines the next
     // character), also at the end.
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     Started s(folder.Path());
     Announcements heard;
@@ -289,58 +290,54 @@ TEST(Accessibility, ATitleIsReadAsItIsDrawnWithoutItsMnemonicMarks) {
     ExpectShown(s, heard, {{"Panel4", "問題集の題名、R&D QA", "R&D  QA"}});
 }
 
-TEST(Accessibility, ApplyingReplacesAnInterfaceQtMadeBeforeAndApplyingAgainChangesNothing) {
+// The main window alone, without the program around it.
+class LoneWindow : public ::testing::Test {
+protected:
+    LoneWindow() {
+        services.Messages = &messages;
+        services.UserTxtFolder = folder.Path();
+        window = std::make_unique<ui::MainWindow>(services);
+    }
+    QWidget* Control(const char* name) const { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+
     ui::QtMessageBoxes messages;
-    ScratchFolder folder;
+    TempFolder folder;
     ui::WindowServices services;
-    services.Messages = &messages;
-    services.UserTxtFolder = folder.Path();
-    ui::MainWindow window(services);
-    auto* nmon = window.findChild<QWidget*>(QStringLiteral("nmon"));
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+TEST_F(LoneWindow, ApplyingReplacesAnInterfaceQtMadeBeforeAndApplyingAgainChangesNothing) {
+    auto* nmon = Control("nmon");
     ASSERT_NE(nmon, nullptr);
     // Qt's own interface of a plain widget, made before the names were given.
     QAccessibleInterface* before = Accessible(nmon);
     ASSERT_NE(before, nullptr);
     EXPECT_NE(before->role(), QAccessible::StaticText);
 
-    ui::ApplyAccessibility(window);
+    ui::ApplyAccessibility(*window);
     QAccessibleInterface* applied = Accessible(nmon);
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(applied->role(), QAccessible::StaticText);
     EXPECT_EQ(applied->text(QAccessible::Name), QStringLiteral("未修の数、000"));
 
-    ui::ApplyAccessibility(window);
+    ui::ApplyAccessibility(*window);
     EXPECT_EQ(Accessible(nmon), applied);
     EXPECT_EQ(nmon->accessibleName(), QStringLiteral("未修の数"));
 }
 
-TEST(Accessibility, ShownTextIsEmptyForControlsThatShowNoCaption) {
-    ui::QtMessageBoxes messages;
-    ScratchFolder folder;
-    ui::WindowServices services;
-    services.Messages = &messages;
-    services.UserTxtFolder = folder.Path();
-    ui::MainWindow window(services);
-    EXPECT_TRUE(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Memo1"))).isEmpty());
+TEST_F(LoneWindow, ShownTextIsEmptyForControlsThatShowNoCaption) {
+    EXPECT_TRUE(ui::ShownText(Control("Memo1")).isEmpty());
     EXPECT_TRUE(ui::ShownText(nullptr).isEmpty());
-    EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Label4"))),
-              QStringLiteral("第   問"));
+    EXPECT_EQ(ui::ShownText(Control("Label4")), QStringLiteral("第   問"));
 }
 
 // A label still showing its design text is read as it is drawn after the
 // form's code page changed (a UTF-8 deck loaded): its bytes are those of
 // code page 932, which UTF-8 would misread.
-TEST(Accessibility, ShownTextIsTheTextDrawnWhateverTheFormsCodePage) {
-    ui::QtMessageBoxes messages;
-    ScratchFolder folder;
-    ui::WindowServices services;
-    services.Messages = &messages;
-    services.UserTxtFolder = folder.Path();
-    ui::MainWindow window(services);
-    window.Form().CodePage = deck::CodePage::Utf8;
-    EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Label4"))),
-              QStringLiteral("第   問"));
-    EXPECT_EQ(ui::ShownText(window.findChild<QWidget*>(QStringLiteral("Panel4"))), QStringLiteral("Karteva"));
+TEST_F(LoneWindow, ShownTextIsTheTextDrawnWhateverTheFormsCodePage) {
+    window->Form().CodePage = deck::CodePage::Utf8;
+    EXPECT_EQ(ui::ShownText(Control("Label4")), QStringLiteral("第   問"));
+    EXPECT_EQ(ui::ShownText(Control("Panel4")), QStringLiteral("Karteva"));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ namespace {
 
 using test::FocusOn;
 using test::SampleDeck;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 using test::Type;
@@ -105,7 +105,7 @@ protected:
         Confirm(key);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     std::unique_ptr<Started> started;
 };

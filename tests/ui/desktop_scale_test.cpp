@@ -29,7 +29,7 @@
 namespace test {
 namespace {
 
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 
@@ -113,7 +113,7 @@ protected:
 
     QWidget* Control(const char* name) const { return started->Control(name); }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     std::unique_ptr<Started> started;
 };

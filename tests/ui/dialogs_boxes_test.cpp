@@ -324,7 +324,7 @@ TEST(MessageBoxes, TheLossWarningCutsItsListAndKeepsItsQuestion) {
 // The same warning in the program's window, before Add (Ctrl+A) and before
 // Change (Ctrl+C), with a thousand typed characters the deck cannot hold.
 TEST(MessageBoxes, TheWarningOfAddAndChangeKeepsItsQuestion) {
-    ScratchFolder folder;
+    TempFolder folder;
     Started started(folder.Path());
     {
         Script script;

@@ -118,7 +118,7 @@ TEST(FileDialogs, AnOfferedNameThatIsNotUtf8ComesBackAsItsOwnBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        TempFolder folder;
         const std::string path = folder.File(kShiftJisName);
         if (c.exists) folder.Write(kShiftJisName, "t\r\n0\r\n\r\n");
         QtFileDialog dialog(c.kind);
@@ -159,7 +159,7 @@ TEST(FileDialogs, AnOfferedNameThatIsNotUtf8ComesBackAsItsOwnBytes) {
 TEST(FileDialogs, ANewNameInAFolderThatIsNotUtf8KeepsTheFolder) {
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
-        ScratchFolder folder;
+        TempFolder folder;
         const std::string sub = folder.File("\x83" "dir");
         std::filesystem::create_directory(sub);
         const std::string deck = sub + "/a.dat";
@@ -222,7 +222,7 @@ void DropOnBox1(const Started& s, const std::string& path) {
 TEST(Session, ADeckWhoseNameIsNotUtf8IsSavedIntoItsOwnFile) {
     for (Route route : {Route::CommandLine, Route::Drop, Route::RetryAndDialog}) {
         SCOPED_TRACE(RouteName(route));
-        ScratchFolder folder;
+        TempFolder folder;
         const std::string deckBytes = Cp932DeckBytes({"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""});
         const std::string path = folder.File(kShiftJisName);
         Started s(folder.Path());

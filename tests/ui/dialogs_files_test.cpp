@@ -93,7 +93,7 @@ TEST(FileDialogs, BothOfferTheTwoFileTypesWithDatPreselected) {
 }
 
 TEST(FileDialogs, OpenStartsInTheFilesFolderWithItsNameAndReturnsTheFullPath) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     QWidget owner;
     QtFileDialog dialog(FileDialogKind::Open);
@@ -129,7 +129,7 @@ void SetEnvironment(const char* name, const std::optional<QByteArray>& value) {
 // the dialogs used and gone leave nothing in its configuration folder, while
 // within the run a dialog given no name still starts where it was last.
 TEST(FileDialogs, TheyRememberWithinTheRunAndWriteNoSettings) {
-    ScratchFolder home;
+    TempFolder home;
     const std::filesystem::path config = home.Path() / ".config";
     std::filesystem::create_directory(config);
     const std::optional<QByteArray> oldHome = Environment("HOME");
@@ -137,7 +137,7 @@ TEST(FileDialogs, TheyRememberWithinTheRunAndWriteNoSettings) {
     qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
 
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     for (const FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
@@ -169,7 +169,7 @@ TEST(FileDialogs, TheyRememberWithinTheRunAndWriteNoSettings) {
 }
 
 TEST(FileDialogs, OpenAcceptsTheNameOfAMissingFileWithTheDefaultSuffix) {
-    ScratchFolder folder;
+    TempFolder folder;
     QtFileDialog dialog(FileDialogKind::Open);
     WhenModal<QFileDialog>([&](QFileDialog* d) {
         d->setDirectory(QString::fromStdString(folder.Path()));
@@ -192,7 +192,7 @@ TEST(FileDialogs, CancelReturnsNothing) {
 }
 
 TEST(FileDialogs, ANameInTheFileSystemsEncodingComesBackInIt) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = folder.Write("単語.dat", "t\r\n0\r\n\r\n");
     QtFileDialog dialog(FileDialogKind::Open);
     WhenModal<QFileDialog>([&](QFileDialog* d) {
@@ -207,7 +207,7 @@ TEST(FileDialogs, ANameInTheFileSystemsEncodingComesBackInIt) {
 }
 
 TEST(FileDialogs, EachDialogRemembersTheFileTypeLastChosenInIt) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     QtFileDialog open(FileDialogKind::Open);
     QtFileDialog save(FileDialogKind::Save);
@@ -233,7 +233,7 @@ TEST(FileDialogs, EachDialogRemembersTheFileTypeLastChosenInIt) {
 }
 
 TEST(FileDialogs, AnEmptyNameLeavesTheNameBoxEmpty) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     QtFileDialog dialog(FileDialogKind::Save);
     WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
@@ -253,7 +253,7 @@ TEST(FileDialogs, AnEmptyNameLeavesTheNameBoxEmpty) {
 TEST(FileDialogs, AnEmptyNameOffersNoFileTakenEarlierFromTheList) {
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
-        ScratchFolder folder;
+        TempFolder folder;
         const QString deck = QString::fromStdString(SampleDeck(folder));
         QtFileDialog dialog(kind);
         WhenModal<QFileDialog>([&](QFileDialog* d) {
@@ -293,7 +293,7 @@ TEST(FileDialogs, AnEmptyNameOffersNoFileTakenEarlierFromTheList) {
 
 // Save asks before replacing a file; No keeps the dialog open, Yes takes it.
 TEST(FileDialogs, SaveAsksBeforeOverwritingAndNoKeepsTheDialogOpen) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     QtFileDialog dialog(FileDialogKind::Save);
 
@@ -319,7 +319,7 @@ TEST(FileDialogs, SaveAsksBeforeOverwritingAndNoKeepsTheDialogOpen) {
 }
 
 TEST(FileDialogs, SaveAddsTheDefaultSuffixToANewName) {
-    ScratchFolder folder;
+    TempFolder folder;
     QtFileDialog dialog(FileDialogKind::Save);
     WhenModal<QFileDialog>([&](QFileDialog* d) {
         d->setDirectory(QString::fromStdString(folder.Path()));
@@ -337,7 +337,7 @@ TEST(FileDialogs, SaveAddsTheDefaultSuffixToANewName) {
 TEST(FileDialogs, APathInAMissingFolderIsOfferedWholeAndTakenAsItIs) {
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         SCOPED_TRACE(kind == FileDialogKind::Open ? "open" : "save");
-        ScratchFolder folder;
+        TempFolder folder;
         const std::string deck = SampleDeck(folder);
         const QString gone = QString::fromStdString(folder.File("stick/unit1.dat"));
         QtFileDialog dialog(kind);
@@ -379,7 +379,7 @@ TEST(FileDialogs, EnterWithTheCompletionListUpLeavesNoListBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind == FileDialogKind::Open ? "open " : "save ") + c.typed);
-        ScratchFolder folder;
+        TempFolder folder;
         const std::string deck = SampleDeck(folder);
         OwnerWindow owner;
         QtFileDialog dialog(c.kind);

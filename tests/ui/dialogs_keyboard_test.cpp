@@ -40,7 +40,7 @@ void AnswerBoxByKey(Qt::Key key) {
 // One way of opening a dialog over `owner` and closing it.
 struct Case {
     const char* what;
-    std::function<void(QWidget* owner, const ScratchFolder& folder)> openAndClose;
+    std::function<void(QWidget* owner, const TempFolder& folder)> openAndClose;
 };
 
 void Confirm(QWidget* owner, QMessageBox::StandardButton answer) {
@@ -52,7 +52,7 @@ void Confirm(QWidget* owner, QMessageBox::StandardButton answer) {
 
 // Opens a file dialog on the sample deck and closes it with `key`; whether
 // it gave a path.
-bool CloseFileDialogByKey(QWidget* owner, const ScratchFolder& folder, FileDialogKind kind,
+bool CloseFileDialogByKey(QWidget* owner, const TempFolder& folder, FileDialogKind kind,
                           Qt::Key key) {
     QtFileDialog dialog(kind);
     dialog.SetOwner(owner);
@@ -63,7 +63,7 @@ bool CloseFileDialogByKey(QWidget* owner, const ScratchFolder& folder, FileDialo
     return dialog.Execute(folder.File("unit1.dat")).has_value();
 }
 
-void SaveOverTheDeck(QWidget* owner, const ScratchFolder& folder) {
+void SaveOverTheDeck(QWidget* owner, const TempFolder& folder) {
     QtFileDialog dialog(FileDialogKind::Save);
     dialog.SetOwner(owner);
     bool asked = false;
@@ -90,39 +90,39 @@ void ChooseFont(QWidget* owner, Qt::Key closingKey) {
 }
 
 const Case kCases[] = {
-    {"confirmation, Yes", [](QWidget* o, const ScratchFolder&) { Confirm(o, QMessageBox::Yes); }},
-    {"confirmation, Cancel", [](QWidget* o, const ScratchFolder&) { Confirm(o, QMessageBox::Cancel); }},
+    {"confirmation, Yes", [](QWidget* o, const TempFolder&) { Confirm(o, QMessageBox::Yes); }},
+    {"confirmation, Cancel", [](QWidget* o, const TempFolder&) { Confirm(o, QMessageBox::Cancel); }},
     {"retry box, Escape",
-     [](QWidget* o, const ScratchFolder&) {
+     [](QWidget* o, const TempFolder&) {
          QtMessageBoxes boxes;
          boxes.SetOwner(o);
          AnswerBoxByKey(Qt::Key_Escape);
          EXPECT_EQ(boxes.RetryCancel("x", "ok"), study::Answer::Cancel);
      }},
     {"error box, Enter",
-     [](QWidget* o, const ScratchFolder&) {
+     [](QWidget* o, const TempFolder&) {
          QtMessageBoxes boxes;
          boxes.SetOwner(o);
          AnswerBoxByKey(Qt::Key_Return);
          boxes.ErrorBox("x");
      }},
     {"open dialog, Enter on a name",
-     [](QWidget* o, const ScratchFolder& folder) {
+     [](QWidget* o, const TempFolder& folder) {
          EXPECT_TRUE(CloseFileDialogByKey(o, folder, FileDialogKind::Open, Qt::Key_Return));
      }},
     {"save dialog, its own replace question answered Yes", SaveOverTheDeck},
     {"save dialog, Escape",
-     [](QWidget* o, const ScratchFolder& folder) {
+     [](QWidget* o, const TempFolder& folder) {
          EXPECT_FALSE(CloseFileDialogByKey(o, folder, FileDialogKind::Save, Qt::Key_Escape));
      }},
-    {"font dialog, Enter", [](QWidget* o, const ScratchFolder&) { ChooseFont(o, Qt::Key_Return); }},
-    {"font dialog, Escape", [](QWidget* o, const ScratchFolder&) { ChooseFont(o, Qt::Key_Escape); }},
+    {"font dialog, Enter", [](QWidget* o, const TempFolder&) { ChooseFont(o, Qt::Key_Return); }},
+    {"font dialog, Escape", [](QWidget* o, const TempFolder&) { ChooseFont(o, Qt::Key_Escape); }},
 };
 
 TEST(DialogKeyboard, TheOwnerHasTheKeyboardAgainAfterEveryKindOfDialog) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
+        TempFolder folder;
         SampleDeck(folder);
         OwnerWindow owner;
         c.openAndClose(&owner.Window(), folder);
@@ -147,7 +147,7 @@ TEST(DialogKeyboard, AMinimisedOwnerStaysMinimised) {
 // Load's dialog waits) gives the keyboard back to that dialog, not to the
 // window the dialog blocks.
 TEST(DialogKeyboard, ABoxOverAnOpenDialogGivesTheKeyboardBackToTheDialog) {
-    ScratchFolder folder;
+    TempFolder folder;
     SampleDeck(folder);
     OwnerWindow owner;
     QtFileDialog dialog(FileDialogKind::Open);

@@ -39,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 using Lines = std::vector<std::string>;
@@ -126,7 +126,7 @@ protected:
         EXPECT_EQ(ReadBytes(saveTo), Form().Deck.FileText());
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Script script;
     std::unique_ptr<Started> started;
 };

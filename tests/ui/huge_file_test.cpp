@@ -25,7 +25,7 @@ namespace test {
 namespace {
 
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 
@@ -38,7 +38,7 @@ void WriteHuge(const std::string& path, const std::string& text) {
 }
 
 TEST(HugeFiles, OnlyTheTextOfAPetabyteUserTxtAndDeckIsRead) {
-    ScratchFolder folder;
+    TempFolder folder;
     Tmpfs disk(folder.File("disk"), "size=1m");
     if (!disk.Available()) {
         std::printf("skipped: no tmpfs: %s\n", disk.WhyNot().c_str());

@@ -54,7 +54,7 @@ protected:
         ASSERT_EQ(Form().DisplayMode, study::ModeQuestion);
     }
 
-    ScratchFolder folder;  // holds no user.txt
+    TempFolder folder;  // holds no user.txt
     Script script;
     Started started;
 };

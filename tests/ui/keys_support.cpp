@@ -32,7 +32,7 @@ std::string Cp932DeckBytes(const std::vector<std::string>& utf8Lines) {
     return bytes;
 }
 
-std::string SampleDeck(const ScratchFolder& folder) {
+std::string SampleDeck(const TempFolder& folder) {
     return folder.Write("unit1.dat", Cp932DeckBytes({"Unit 1", "2", "12", "apple", "りんご",
                                                 "a fruit|red or green", "book", "本", "",
                                                 "cat", "猫", "learned before"}));

@@ -26,14 +26,13 @@
 namespace test {
 
 // A fresh folder, removed with its contents at the end of the test.
-using ScratchFolder = test::TempFolder;
 
 // Deck lines given as UTF-8, written in code page 932 with CR LF.
 std::string Cp932DeckBytes(const std::vector<std::string>& utf8Lines);
 
 // The sample deck of the tests: "Unit 1", two unlearned cards and one
 // memorised card.
-std::string SampleDeck(const ScratchFolder& folder);
+std::string SampleDeck(const TempFolder& folder);
 
 // Sets the answer hooks of all three dialog classes for the life of the
 // object. Message boxes are recorded and answered from `answers` (a box

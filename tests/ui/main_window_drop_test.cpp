@@ -259,7 +259,7 @@ TEST_F(MainWindowDrop, ADroppedFileOpensAsLoadOpensIt) {
 TEST_F(MainWindowDrop, WhatCannotBeOpenedGetsLoadsRetryBox) {
     struct Case {
         const char* name;
-        std::function<QUrl(const Scratch&)> url;
+        std::function<QUrl(const TempFolder&)> url;
         std::string named;  // what the open error names
         Answer answer;
         bool dialogGivesDeckB;  // after Retry, Load's dialog gives b.dat
@@ -267,14 +267,14 @@ TEST_F(MainWindowDrop, WhatCannotBeOpenedGetsLoadsRetryBox) {
     std::filesystem::create_directory(scratch.Path() / "folder");
     const std::string folder = scratch.File("folder");
     const std::vector<Case> cases = {
-        {"a folder, cancelled", [](const Scratch& s) { return FileUrl(s.File("folder")); }, folder,
+        {"a folder, cancelled", [](const TempFolder& s) { return FileUrl(s.File("folder")); }, folder,
          Answer::Cancel, false},
-        {"a missing file, cancelled", [](const Scratch& s) { return FileUrl(s.File("gone.dat")); },
+        {"a missing file, cancelled", [](const TempFolder& s) { return FileUrl(s.File("gone.dat")); },
          scratch.File("gone.dat"), Answer::Cancel, false},
         {"a web address, cancelled",
-         [](const Scratch&) { return QUrl(QStringLiteral("https://example.com/deck.dat")); },
+         [](const TempFolder&) { return QUrl(QStringLiteral("https://example.com/deck.dat")); },
          "https://example.com/deck.dat", Answer::Cancel, false},
-        {"a folder, retried", [](const Scratch& s) { return FileUrl(s.File("folder")); }, folder,
+        {"a folder, retried", [](const TempFolder& s) { return FileUrl(s.File("folder")); }, folder,
          Answer::Retry, true},
     };
     scratch.Write("a.dat", DeckA());

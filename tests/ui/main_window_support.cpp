@@ -58,10 +58,4 @@ ui::MemoBox& BoxOf(QPlainTextEdit* memo) {
     return *box;
 }
 
-std::string DeckBytes(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
-
 }  // namespace test

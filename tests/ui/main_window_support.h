@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "support/files.h"
 #include "support/scripted.h"
 #include "support/temp_folder.h"
 #include "study/dialogs.h"
@@ -23,7 +24,6 @@ class QPlainTextEdit;
 
 namespace test {
 
-using Scratch = test::TempFolder;
 
 // The window tests' boxes and dialogs: one left unanswered is cancelled,
 // as a person closing it would.
@@ -66,7 +66,7 @@ public:
     }
     ui::MainWindow& Window() { return *window; }
 
-    Scratch scratch;
+    TempFolder scratch;
     CancellingMessages messages;
     CancellingFileDialog openDialog;
     CancellingFileDialog saveDialog;
@@ -76,8 +76,5 @@ public:
 
 // The box as the study logic sees it.
 ui::MemoBox& BoxOf(QPlainTextEdit* memo);
-
-// A deck file's bytes from its lines (CR LF after each).
-std::string DeckBytes(const std::vector<std::string>& lines);
 
 }  // namespace test

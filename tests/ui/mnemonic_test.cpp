@@ -23,7 +23,7 @@ namespace test {
 namespace {
 
 using test::SampleDeck;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 
@@ -52,7 +52,7 @@ TEST(Mnemonic, AltQPressesMemorisedAtOnceWhateverHasTheKeyboard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
+        TempFolder folder;
         Script script;
         script.paths.push_back(SampleDeck(folder));
         Started s(folder.Path());

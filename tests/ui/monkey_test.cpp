@@ -59,7 +59,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 
 // About 3 s in a debug build, 8 s with the sanitizers.
 constexpr unsigned long long kDefaultEvents = 10000;
@@ -145,7 +145,7 @@ private:
     std::mt19937 rng_;
     unsigned seed_;
     SeededRandom windowRandom_;
-    ScratchFolder folder_;
+    TempFolder folder_;
     // A disk with room for one small file (as root): saves there fail with
     // the write error now and then.
     std::unique_ptr<Tmpfs> disk_;

@@ -18,12 +18,12 @@ namespace test {
 namespace {
 
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Script;
 using test::Started;
 
 TEST(OutOfMemory, ALoadThatRunsOutOfMemoryKeepsTheDeckAndTheWindowGoesOn) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::vector<std::string> lines = {"Unit 1", "2", "12", "apple", "りんご", "", "book", "本", ""};
     const std::string small = folder.Write("unit1.dat", Cp932DeckBytes(lines));
     // 100,000 cards: the file's bytes alone take 1.3 MB in one piece.

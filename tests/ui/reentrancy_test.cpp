@@ -31,7 +31,7 @@ namespace test {
 namespace {
 
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Started;
 
 // Every tick steps: the seconds box says 1.
@@ -93,7 +93,7 @@ protected:
         return texts;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::string first, second, shortDeck;
     std::vector<std::optional<std::string>> paths;
     std::vector<ui::MessageBoxRequest> boxes;

@@ -51,7 +51,7 @@ const Step kSession[] = {
 };
 
 TEST(Session, ADeckIsStudiedWithTheEnterKeyAloneFromStartUp) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     Script script;
     script.paths.push_back(deck);
@@ -73,7 +73,7 @@ TEST(Session, ADeckIsStudiedWithTheEnterKeyAloneFromStartUp) {
 // The same first step through the real open dialog: Enter on Yomikomi opens
 // it, a name typed and accepted loads the deck.
 TEST(Session, TheFirstEnterOpensTheRealLoadDialog) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string deck = SampleDeck(folder);
     Started s(folder.Path());
     bool opened = false;

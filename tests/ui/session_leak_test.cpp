@@ -33,13 +33,13 @@ namespace {
 
 using test::Accept;
 using test::Cp932DeckBytes;
-using test::ScratchFolder;
+using test::TempFolder;
 using test::Started;
 using test::WhenModal;
 
 class Session {
 public:
-    explicit Session(const ScratchFolder& folder) : folder_(folder), s_(folder.Path()) {
+    explicit Session(const TempFolder& folder) : folder_(folder), s_(folder.Path()) {
         OnlyExplicitTicks(s_.Window());
     }
 
@@ -88,12 +88,12 @@ public:
     }
 
 private:
-    const ScratchFolder& folder_;
+    const TempFolder& folder_;
     Started s_;
 };
 
 TEST(WholeSession, StartLoadStudyEditSaveAndExit) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("user.txt", Cp932DeckBytes({"My cards", "4104", "Welcome", "notes"}));
     folder.Write("unit1.dat", Cp932DeckBytes({"Unit 1", "3", "20", "apple", "りんご", "a fruit|red", "book", "本", "",
                                          "cat", "猫", "an animal", "dog", "犬", "learned"}));

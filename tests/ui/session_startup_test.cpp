@@ -71,7 +71,7 @@ TEST(StartUp, TheApplicationIsKartevaAndSpeaksJapanese) {
 }
 
 TEST(StartUp, TheMainWindowComesFirstWithTheFocusOnYomikomiAndTheAboutBoxHidden) {
-    ScratchFolder folder;  // no user.txt
+    TempFolder folder;  // no user.txt
     Script script;
     Started s(folder.Path());
     EXPECT_EQ(s.Window().windowTitle(), QStringLiteral("☆Tavrin☆ "));
@@ -89,7 +89,7 @@ TEST(StartUp, ClosingTheMainWindowByAnyRouteEndsTheEventLoop) {
     enum class Route { CtrlXInAboutBox, CloseButton, WindowClose };
     for (Route route : {Route::CtrlXInAboutBox, Route::CloseButton, Route::WindowClose}) {
         SCOPED_TRACE(static_cast<int>(route));
-        ScratchFolder folder;
+        TempFolder folder;
         Script script;
         Started s(folder.Path());
         s.Window().K7Click();
@@ -127,7 +127,7 @@ TEST(StartUp, ClosingTheMainWindowByAnyRouteEndsTheEventLoop) {
 // before what a deck named on the command line has to say, which also waits
 // for the window to be on the screen.
 TEST(StartUp, TheAboutBoxReadsUserTxtOnceTheMainWindowHasPaintedAndBeforeADeckOpens) {
-    ScratchFolder folder;
+    TempFolder folder;
     // Read well by the main window's start-up; too large for the About box's
     // text area.
     folder.Write("user.txt", "Mine\r\n4104\r\nHello\r\n" +
@@ -187,7 +187,7 @@ int AboutBoxesMade() {
 // after that frame, hidden, and has then read user.txt. K7 before then
 // makes it at once, and start-up makes no second one.
 TEST(StartUp, TheAboutBoxIsMadeAfterTheFirstPaintOrAtAnEarlierK7) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("user.txt", "Mine\r\n4104\r\nHello\r\n");
     auto aboutText = [](karteva::Program& p) {
         auto* memo = p.AboutBox().findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
