@@ -250,16 +250,16 @@ program_gone() { ! karteva_alive; }
 # -------------------------------------------------------------- windows ---
 
 # Visible (mapped and viewable) windows of the program: of its window class
-# and carrying its process id. (xdotool's own --pid also matches windows
-# without any process id, such as the window manager's frames.)
+# and carrying its process id, in one search. (xdotool's --pid alone also
+# matches windows without any process id, such as the window manager's
+# frames; with the class required as well, only windows of the program's
+# class are left, and Qt gives each of them the process id.)
 program_windows() {
-    local w
-    for w in $(xdotool search --onlyvisible --class '^Karteva$' 2>/dev/null); do
-        [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null) == *" = $KPID" ]] && echo "$w"
-    done
+    xdotool search --all --onlyvisible --pid "$KPID" --class '^Karteva$' 2>/dev/null
 }
 
-is_override() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+# These run in every wait: one process each, not a pipe of two.
+is_override() { [[ $(xwininfo -id "$1" 2>/dev/null) == *'Override Redirect State: yes'* ]]; }
 
 window_type() {
     local t
@@ -271,7 +271,7 @@ window_type() {
 
 window_name() { xdotool getwindowname "$1" 2>/dev/null; }
 
-is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_viewable() { [[ $(xwininfo -id "$1" 2>/dev/null) == *'Map State: IsViewable'* ]]; }
 
 window_gone() { ! is_viewable "$1"; }
 
@@ -294,8 +294,9 @@ popups() {
 }
 
 find_main() {
-    local w
-    w=$(top_windows | head -n 1)
+    local w top
+    top=$(top_windows)
+    w=${top%%$'\n'*}
     [[ -n $w ]] || return 1
     MAIN=$w
 }
@@ -334,7 +335,8 @@ keys_to() {
             point_at_centre "$w"
         fi
     fi
-    wait_until "keyboard at window $w ($(window_name "$w"))" keyboard_at "$w"
+    # (A failure lists every window with its name.)
+    wait_until "keyboard at window $w" keyboard_at "$w"
 }
 
 # A top-level window of the program other than the given ones; sets NEW.
@@ -372,7 +374,7 @@ wait_gone() {
 title_is() { [[ $(window_name "$MAIN") == "$1" ]]; }
 
 wait_title() {
-    wait_until "main window title \"$1\" (now \"$(window_name "$MAIN")\")" title_is "$1"
+    wait_until "main window title \"$1\"" title_is "$1"
     log "title: $1"
 }
 
