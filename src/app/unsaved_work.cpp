@@ -92,10 +92,9 @@ struct UnsavedWork::Session {
     // Shared with the copier, which may outlive the session once told to stop.
     std::shared_ptr<CopyState> copy = std::make_shared<CopyState>();
 
-    ~Session() { StopCopy(false); }
-    // Waits for the base copy to end (told to stop first, or not).
-    void StopCopy(bool cancelIt) {
-        if (cancelIt) copy->cancel = true;
+    ~Session() { WaitForCopy(); }
+    // Waits for the base copy to be written whole.
+    void WaitForCopy() {
         if (copier.joinable()) copier.join();
     }
     // Deletes the journal and its base copy. A copy still being written is
@@ -309,7 +308,7 @@ void UnsavedWork::Finish() noexcept {
         // Nothing more can be kept.
     }
     CloseCurrent();
-    for (auto& s : closed_) s->StopCopy(false);
+    for (auto& s : closed_) s->WaitForCopy();
     closed_.clear();
     for (StoppingCopy& c : stopping_) c.thread.join();
     stopping_.clear();
