@@ -1,6 +1,7 @@
 // Change, Add and Memorised on a card of three 250,000-character fields, in
 // the program's real window, each timed from its key to the first paint of
-// its confirmation box, and then from Yes to the window's repaint; and
+// its confirmation box, and then from Yes to the window's repaint (Yes
+// pressed at once, and after a person's reading of the question); and
 // JoinBox over a box holding such a field. Beside them, baselines of the
 // same run: an empty confirmation shown through the same message boxes, and
 // the card's bytes converted to Qt's text and back once. Prints a Markdown
@@ -47,6 +48,10 @@ using bench_timing::Clock;
 using bench_timing::Median;
 using bench_timing::MsBetween;
 
+// How long a person takes to read a confirmation and press Yes, at the
+// quickest.
+constexpr int kReadingMs = 700;
+
 std::string Ms(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, v < 10 ? "%.2f ms" : "%.0f ms", v);
@@ -81,8 +86,10 @@ public:
     BoxWatch() { qApp->installEventFilter(this); }
     ~BoxWatch() override { qApp->removeEventFilter(this); }
 
-    void Arm(QWidget* window) {
+    // Yes is pressed `readingMs` after the box's first paint.
+    void Arm(QWidget* window, int readingMs = 0) {
         window_ = window;
+        readingMs_ = readingMs;
         shown_.reset();
         answered_.reset();
         windowPaints_ = 0;
@@ -101,7 +108,7 @@ public:
                 pressing_.append(box);
                 ++boxes_;
                 if (!shown_) shown_ = Clock::now();
-                QTimer::singleShot(0, box, [this, box] {
+                QTimer::singleShot(readingMs_, box, [this, box] {
                     QAbstractButton* yes = box->button(QMessageBox::Yes);
                     if (yes == nullptr) yes = box->button(QMessageBox::Ok);
                     answered_ = Clock::now();
@@ -117,6 +124,7 @@ public:
 
 private:
     QWidget* window_ = nullptr;
+    int readingMs_ = 0;
     QList<QMessageBox*> pressing_;
     std::optional<Clock::time_point> shown_;
     std::optional<Clock::time_point> answered_;
@@ -175,11 +183,14 @@ public:
                 Baselines();
                 WaitForReadAhead();
                 Confirmation(std::string(c.name) + " after a pause", press);
-                // The key at once, as the card shows.
-                Baselines();
-                Key(Qt::Key_R, Qt::ControlModifier);
-                Next(/*settle=*/false);
-                Confirmation(std::string(c.name) + " at once", press);
+                // The key at once, as the card shows; Yes at once, and after
+                // a person's reading of the question.
+                for (int reading : {0, kReadingMs}) {
+                    Baselines();
+                    Key(Qt::Key_R, Qt::ControlModifier);
+                    Next(/*settle=*/false);
+                    Confirmation(std::string(c.name) + " at once", press, reading);
+                }
             }
             JoinBoxes();
         }
@@ -255,10 +266,11 @@ private:
         }
     }
 
-    // From `act` to the first paint of the box it opens; then from Yes to
-    // the end of the window's repaint.
-    void Confirmation(const std::string& name, const std::function<void()>& act) {
-        watch_.Arm(window_);
+    // From `act` to the first paint of the box it opens; then from Yes,
+    // pressed `readingMs` after that paint, to the end of the window's
+    // repaint.
+    void Confirmation(const std::string& name, const std::function<void()>& act, int readingMs = 0) {
+        watch_.Arm(window_, readingMs);
         const auto t0 = Clock::now();
         act();
         const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -273,8 +285,13 @@ private:
             Settle();
             return;
         }
-        Get(name + ", key to its confirmation's paint").ms.push_back(MsBetween(t0, *watch_.Shown()));
-        Get(name + ", Yes to the window's repaint").ms.push_back(MsBetween(*watch_.Answered(), done));
+        if (readingMs == 0) {
+            Get(name + ", key to its confirmation's paint").ms.push_back(MsBetween(t0, *watch_.Shown()));
+            Get(name + ", Yes to the window's repaint").ms.push_back(MsBetween(*watch_.Answered(), done));
+        } else {
+            Get(name + ", Yes " + std::to_string(readingMs) + " ms after the question, to the window's repaint")
+                .ms.push_back(MsBetween(*watch_.Answered(), done));
+        }
         watch_.Arm(nullptr);
         Settle();
     }

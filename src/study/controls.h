@@ -3,7 +3,9 @@
 // them as plain values for running without a window.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "deck/card_text.h"
 #include "study/font.h"
@@ -30,10 +32,36 @@ public:
     virtual void SetCaption(const std::string& s) = 0;
 };
 
+// The field a box's lines gave when it was taken (deck::JoinBox of them).
+class BoxField {
+public:
+    virtual ~BoxField() = default;
+    // The field; a box that left reading its lines for later reads them now.
+    virtual const std::string& Get() = 0;
+};
+
+// A field read when it was taken.
+class ReadBoxField final : public BoxField {
+public:
+    explicit ReadBoxField(std::string field) : field_(std::move(field)) {}
+    const std::string& Get() override { return field_; }
+
+private:
+    std::string field_;
+};
+
 // A multi-line box. Whole text has CR LF between lines; its lines are the
 // displayed lines (a wrapped line counts as several).
 class IBox : public deck::ILineBox, public IFocusable {
 public:
+    // The field the box's lines give now. A box whose lines would take long
+    // to read (a long text not laid out yet) may read them later: when the
+    // field is first asked for, and at the latest before anything changes
+    // its text, its font or its width, so that the field is the one its
+    // lines give now either way.
+    virtual std::shared_ptr<BoxField> TakeField() const {
+        return std::make_shared<ReadBoxField>(deck::JoinBox(*this));
+    }
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& s) = 0;
     virtual bool Visible() const = 0;

@@ -1,6 +1,8 @@
 #include "study/form1.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -57,17 +59,24 @@ struct TForm1::Asked {
     int questionNo;
     std::string questionNoText;
     // With the boxes only:
-    std::string fields[kLinesPerCard];  // question, answer, explanation
-    std::string box1Text;               // box 1's lines joined by CR LF
-    std::string lost;                   // the characters the code page cannot hold
+    std::shared_ptr<BoxField> fields[kLinesPerCard];  // question, answer, explanation
+    std::string box1Text;                             // box 1's lines joined by CR LF
+    std::string lost;                                 // the characters the code page cannot hold
+
+    // The fields as the boxes gave them when asked.
+    std::array<std::string, kLinesPerCard> Fields() const {
+        return {fields[0]->Get(), fields[1]->Get(), fields[2]->Get()};
+    }
 };
 
 TForm1::Asked TForm1::AskingAbout(bool withBoxes) const {
     Asked asked{CardIndex, QuestionNo, QuestionNoText, {}, {}, {}};
     if (withBoxes) {
-        asked.fields[0] = deck::JoinBox(*c_.Memo1);
-        asked.fields[1] = deck::JoinBox(*c_.Memo2);
-        asked.fields[2] = deck::JoinBox(*c_.Memo3);
+        // Taken now, read when Yes needs them: reading a long field's lines
+        // means laying it out, which the question need not wait for.
+        asked.fields[0] = c_.Memo1->TakeField();
+        asked.fields[1] = c_.Memo2->TakeField();
+        asked.fields[2] = c_.Memo3->TakeField();
         asked.box1Text = c_.Memo1->Text();
         asked.lost = LostInBoxes();
     }
@@ -375,7 +384,7 @@ void TForm1::Add1Click() {
     const bool added = OnYes(asked, question, std::string(text::kAddCaption.In(CodePage)), [this](const Asked& boxes) {
         // The boxes as the question saw them, not as the ticks left them;
         // the new card goes in front of every other.
-        Deck.InsertLines(layout::kFirstCard, boxes.fields);
+        Deck.InsertLines(layout::kFirstCard, boxes.Fields());
         c_.nmon->SetCaption(deck::IntToStr(Plus(UnlearnedCount, 1)));
         Deck.Put(layout::kUnlearnedLine, c_.nmon->Caption());
     });
@@ -393,8 +402,9 @@ void TForm1::Change1Click() {
     const bool changed = OnYes(asked, question, std::string(text::kChangeCaption.In(CodePage)), [this](const Asked& card) {
         // The position and the boxes as the question saw them, so that the
         // card changed is the card shown afterwards.
+        const std::array<std::string, kLinesPerCard> fields = card.Fields();
         ReturnTo(card);
-        for (int j = 0; j < kLinesPerCard; ++j) Deck.Put(Plus(CardIndex, j), card.fields[j]);
+        for (int j = 0; j < kLinesPerCard; ++j) Deck.Put(Plus(CardIndex, j), fields[j]);
     });
     if (changed) ShowCard();
 }

@@ -1,8 +1,11 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
+#include <unordered_map>
+#include <vector>
 
 #include "ui/text_bridge.h"
 
@@ -47,6 +50,72 @@ void UseProportionalFaceForDesktopText() {
     QFont text = before;
     text.setFamilies({QLatin1String(kSubstituteFace)});
     QApplication::setFont(text);
+}
+
+namespace {
+
+// Whether character `c` needs the shaper, whatever the face.
+bool CharacterNeedsShaping(char32_t c) {
+    // A soft hyphen shows only where a line breaks at it.
+    if (c == 0x00AD) return true;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_PrivateUse:  // drawn as the face's box for a missing glyph
+    case QChar::Other_Surrogate:   // half a pair
+        return true;
+    default:
+        break;
+    }
+    // Regional indicators (flags) and skin-tone modifiers combine.
+    if ((c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F3FB && c <= 0x1F3FF)) return true;
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return false;
+    case QChar::Script_Hangul:
+        // Syllables stand alone; conjoining letters make them up.
+        return c < 0xAC00 || c > 0xD7A3;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+bool NeedsShaping(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    // Each character is judged once: -1 not yet, 0 no, 1 yes.
+    std::vector<signed char> bmp(0x10000, -1);
+    std::unordered_map<char32_t, bool> beyond;
+    auto needs = [&metrics](char32_t c) {
+        if (CharacterNeedsShaping(c)) return true;
+        // Tabs and the other controls are the layout's own.
+        return c >= 0x20 && !metrics.inFontUcs4(c);
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(unit, text.at(i + 1));
+            ++i;
+            auto [at, added] = beyond.try_emplace(c, false);
+            if (added) at->second = needs(c);
+            if (at->second) return true;
+            continue;
+        }
+        signed char& known = bmp[unit.unicode()];
+        if (known < 0) known = needs(unit.unicode()) ? 1 : 0;
+        if (known > 0) return true;
+    }
+    return false;
 }
 
 QColor ToQColor(std::uint32_t rgb) {

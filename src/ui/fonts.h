@@ -37,4 +37,14 @@ QFont ToQFont(const study::FontSpec& font);
 // A font of the window's face with the given character height in pixels.
 QFont WindowFaceFont(int pixels, bool bold = false, bool italic = false);
 
+// Whether `text` needs Qt's shaper to be drawn as it is drawn shaped in
+// `font`: a character of it is a combining mark, a joiner or a variation
+// selector, of a script that joins or reorders its letters (anything but
+// Latin, Greek, Cyrillic, the Japanese scripts, Han, Hangul syllables and
+// the common signs), a flag or an emoji modifier, a private character, or
+// one the face lacks. Otherwise a text laid out with QFont::PreferNoShaping
+// takes the face's glyphs one by one, at their own advances: what shaping
+// gives where the face has no ligatures (the window's face has none).
+bool NeedsShaping(const QString& text, const QFont& font);
+
 }  // namespace ui

@@ -4,6 +4,8 @@
 // lines read back, where a key or a click acts, a text set in between.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
@@ -11,16 +13,22 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "deck/card_text.h"
 #include "main_window_support.h"
+#include "study/controls.h"
+#include "study/font.h"
 #include "ui/detail/memo_box.h"
+#include "ui/fonts.h"
 #include "ui/text_bridge.h"
 
 namespace test {
@@ -230,6 +238,168 @@ TEST_F(LongText, AShownBoxReadsItsLinesWhileTheProgramWaits) {
     EXPECT_FALSE(box->LinesRead());
     ASSERT_TRUE(QTest::qWaitFor([this] { return box->LinesRead(); }));
     EXPECT_EQ(deck::JoinBox(control), joined + "|z");
+}
+
+
+// A long line of words in kana, kanji, full-width and plain letters, as a
+// deck holds them: nothing in it needs shaping.
+std::string PlainLongLine() {
+    const std::string words[] = {"\x93\xfa\x96\x7b\x8c\xea",  // 日本語
+                                 "\x82\xcc",                  // の
+                                 "\x83\x65\x83\x58\x83\x67",  // テスト
+                                 "\x82\x60\x82\x61",          // ＡＢ
+                                 "\x81\x41", "word", "\xb1\xb2"};  // 、 word ｱｲ
+    std::string s;
+    for (int i = 0; s.size() < 400000; ++i) {
+        s += words[i % 7];
+        if (i % 3 == 0) s += ' ' + std::to_string(i) + ' ';
+    }
+    return s;
+}
+
+TEST(Shaping, IsLeftOutOnlyWhereNoCharacterNeedsIt) {
+    const QFont face = ui::WindowFaceFont(12);
+    const struct {
+        const char16_t* text;
+        bool needs;
+        const char* why;
+    } cases[] = {
+        {u"日本語のテスト、ＡＢＣ ｱｲｳ word 123 ①㈱≒\t!", false, "the scripts of a deck"},
+        {u"αβγ Жизнь café", false, "Greek, Cyrillic, Latin"},
+        {u"cafe\u0301", true, "a combining mark"},
+        {u"か\u3099", true, "a combining voiced mark"},
+        {u"葛\U000E0100", true, "an ideographic variation selector"},
+        {u"a\u200Db", true, "a joiner"},
+        {u"soft\u00ADhyphen", true, "a soft hyphen"},
+        {u"مرحبا", true, "a joining script"},
+        {u"नमस्ते", true, "a script that reorders"},
+        {u"\u1100\u1161", true, "conjoining Hangul letters"},
+        {u"\U0001F1EF\U0001F1F5", true, "a flag"},
+        {u"\U0001F44D\U0001F3FD", true, "an emoji modifier"},
+        {u"\uE000", true, "a private character (drawn as a missing glyph)"},
+        {u"\u0378", true, "a code point no character has"},
+        {u"\xDC83", true, "a byte that decodes to nothing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::NeedsShaping(QString::fromUtf16(c.text), face), c.needs) << c.why;
+    }
+}
+
+// The glyphs of `text` laid out in `font` at a width of 400 pixels, and
+// where they go, run by run, the runs in the order of their faces.
+std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> Glyphs(const QString& text, const QFont& font) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(400);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> runs;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        runs.emplace_back(run.rawFont().familyName(), run.glyphIndexes(), run.positions());
+    }
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    return runs;
+}
+
+// Every character code page 932 holds that needs no shaping is drawn
+// unshaped as shaped in the window's face: the same glyphs at the same
+// places, alone and side by side.
+TEST(Shaping, LeftOutChangesNoCharacterOfCodePage932InTheWindowsFace) {
+    QString all;
+    for (int lead = 0x20; lead <= 0xFC; ++lead) {
+        if (lead < 0x7F || (lead >= 0xA1 && lead <= 0xDF)) {
+            all += ui::FromCp932(std::string(1, static_cast<char>(lead)));
+            continue;
+        }
+        if (lead < 0x81 || (lead > 0x9F && lead < 0xE0)) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            const QString c = ui::FromCp932(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+            if (c.size() == 1 && !ui::NeedsShaping(c, ui::WindowFaceFont(12))) all += c;
+        }
+    }
+    ASSERT_GT(all.size(), 7000);
+    for (int pixels : {12, 16, 24}) {
+        const QFont shaped = ui::WindowFaceFont(pixels);
+        QFont unshaped = shaped;
+        unshaped.setStyleStrategy(QFont::PreferNoShaping);
+        EXPECT_TRUE(Glyphs(all, shaped) == Glyphs(all, unshaped)) << pixels << " pixels, side by side";
+        QString spaced;
+        for (QChar c : all) spaced += QString(c) + c + QLatin1String(" a");
+        EXPECT_TRUE(Glyphs(spaced, shaped) == Glyphs(spaced, unshaped)) << pixels << " pixels, between letters";
+    }
+}
+
+// A long line that needs no shaping is laid out without: its lines and its
+// pixels are those the shaped layout gives, in the window's face.
+TEST_F(LongText, ALongLineLaidOutUnshapedLooksAndWrapsAsShaped) {
+    const std::string plain = PlainLongLine();
+    // A private character at its end (0xF040) makes the other box shape it.
+    const std::string shaped = plain + "\xF0\x40";
+    box->SetText(plain);
+    other->setGeometry(box->geometry());
+    other->SetText(shaped);
+    ASSERT_TRUE(WaitWhole(box));
+    ASSERT_TRUE(WaitWhole(other));
+    ASSERT_EQ(box->font().styleStrategy() & QFont::PreferNoShaping, QFont::PreferNoShaping);
+    ASSERT_EQ(other->font().styleStrategy() & QFont::PreferNoShaping, 0);
+    // The pictures without the caret, which only the box with the focus shows.
+    box->setCursorWidth(0);
+    other->setCursorWidth(0);
+    EXPECT_EQ(box->viewport()->grab().toImage(), other->viewport()->grab().toImage());
+    ui::BoxControl unshapedLines(box), shapedLines(other);
+    ASSERT_GT(unshapedLines.LineCount(), 1000);
+    ASSERT_GE(shapedLines.LineCount(), unshapedLines.LineCount());
+    for (int i = 0; i + 1 < unshapedLines.LineCount(); ++i) {
+        ASSERT_TRUE(unshapedLines.Line(i) == shapedLines.Line(i)) << "line " << i;
+    }
+
+    // The next text is shaped again when it needs it.
+    box->SetText("cafe");
+    EXPECT_EQ(box->font().styleStrategy() & QFont::PreferNoShaping, 0);
+}
+
+// A field taken from a box whose lines are not read yet is read when asked
+// for, and before anything changes the box's lines: it is always the field
+// the box gave when taken.
+TEST_F(LongText, AFieldTakenIsTheOneTheBoxGaveWhateverComesAfter) {
+    ui::BoxControl control(box);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a new text", [&] { control.SetText("short"); }},
+        {"a line added", [&] { control.AppendLine("more"); }},
+        {"a new font", [&] {
+             study::FontSpec f = control.Font();
+             f.height += 4;
+             control.SetFont(f);
+         }},
+        {"a key typed", [&] {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Z);
+         }},
+        {"nothing", [] {}},
+    };
+    const std::string plain = PlainLongLine();
+    const study::FontSpec font = control.Font();
+    for (const auto& c : changes) {
+        control.SetFont(font);
+        control.SetText("");
+        deck::SplitToBox("q|" + plain, control, deck::LeadBytes::Cp932());
+        std::shared_ptr<study::BoxField> field = control.TakeField();
+        EXPECT_FALSE(box->LinesRead()) << c.what << ": read when taken";
+        const std::string given = deck::JoinBox(control);
+        c.change();
+        EXPECT_TRUE(field->Get() == given) << c.what;
+    }
 }
 
 }  // namespace

@@ -219,6 +219,21 @@ TEST_F(BoxTest, AnEditedLineLosesItsBytesAndOnlyThatLine) {
     EXPECT_EQ(box->Line(0), first) << "the untouched line keeps its bytes";
 }
 
+// Add and Change warn of the characters typed into a box that the code page
+// cannot hold, a no-break space pasted from a web page among them: it reads
+// back as "?", not as the space Qt's plain text shows it as.
+TEST_F(BoxTest, NamesEveryCharacterTypedThatTheCodePageCannotHold) {
+    box->SetText("a\r\nb");
+    TypeAtEndOfBlock(0, QString::fromUtf16(u"\u00A0x\u00E9"));
+    TypeAtEndOfBlock(1, QStringLiteral("\u00A0"));
+    const ui::BoxControl control(box);
+    EXPECT_EQ(control.CharactersLost(), "\u00A0\u00E9");
+    EXPECT_EQ(box->Text(), "a?x?\r\nb?");
+
+    box->SetText("a\r\nb");
+    EXPECT_EQ(control.CharactersLost(), "") << "nothing typed";
+}
+
 TEST_F(BoxTest, AnEnterSplitsALineAndBothHalvesAreEdited) {
     box->SetText(kAlike + kAlike);
     QTextCursor c(box->document()->firstBlock());

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "deck/card_text.h"
 #include "hardening_support.h"
 #include "keys_support.h"
 #include "study/controls.h"
@@ -26,12 +28,14 @@
 #include "ui/main_window.h"
 #include "program/program.h"
 #include "ui/qt_dialogs.h"
+#include "support/sjis.h"
 
 namespace test {
 namespace {
 
 using test::Cp932DeckBytes;
 using test::TempFolder;
+using test::Sj;
 using test::Started;
 
 // Every tick steps: the seconds box says 1.
@@ -48,6 +52,10 @@ protected:
             if (r.icon == QMessageBox::Critical) {
                 TicksNow(ticksInErrorBox);
                 return QMessageBox::Ok;
+            }
+            if (r.buttons & QMessageBox::Yes) {
+                if (inQuestion) inQuestion();
+                return QMessageBox::Yes;
             }
             TicksNow(ticksInRetry);
             return QMessageBox::Retry;
@@ -100,6 +108,7 @@ protected:
     int ticksInDialog = 0;
     int ticksInRetry = 0;
     int ticksInErrorBox = 0;
+    std::function<void()> inQuestion;  // runs in each Yes / No question, answered Yes
     std::unique_ptr<Started> s;
 };
 
@@ -189,6 +198,44 @@ TEST_F(TicksWhileWaiting, TheChosenFontGoesToItsBox) {
     EXPECT_EQ(dynamic_cast<ui::MemoBox*>(s->Control("Memo2"))->BoxFont(), chosen);
     EXPECT_EQ(dynamic_cast<ui::MemoBox*>(s->Control("Memo1"))->BoxFont(), box1Before);
     EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("a2"));
+}
+
+
+// Add and Change on a card too long to read its boxes at once ask first and
+// read the boxes after, yet store the card the question named: a tick that
+// shows the next card while the question waits finds the boxes read first.
+TEST_F(TicksWhileWaiting, AddAndChangeOnALongCardStoreTheBoxesTheQuestionNamed) {
+    std::string question;
+    for (int i = 0; question.size() < 400000; ++i) {
+        question += "日本語のテスト word" + std::to_string(i) + ' ';
+    }
+    const std::string longDeck =
+        folder.Write("long.dat", Cp932DeckBytes({"Long", "2", "12", question, "answer", "note", "q2", "a2", "n2"}));
+    for (const char* item : {"Change1", "Add1"}) {
+        SCOPED_TRACE(item);
+        Load(longDeck);
+        if (Form().AutoOn != 1) Click("BitBtn2");
+        TicksNow(1);  // card 1
+        ASSERT_EQ(Form().CardIndex, 3);
+        std::vector<std::string> asked;
+        inQuestion = [&] {
+            EXPECT_FALSE(dynamic_cast<ui::MemoBox*>(s->Control("Memo1"))->LinesRead())
+                << "the question waited for the box's lines";
+            for (const char* memo : {"Memo1", "Memo2", "Memo3"}) {
+                asked.push_back(deck::JoinBox(ui::BoxControl(dynamic_cast<ui::MemoBox*>(s->Control(memo)))));
+            }
+            TicksNow(1);  // card 2
+            EXPECT_EQ(s->TextOf("Memo1"), QStringLiteral("q2"));
+        };
+        Window().MainMenu1()->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        inQuestion = nullptr;
+        ASSERT_EQ(asked.size(), 3u);
+        EXPECT_GT(asked[0].size(), Sj(question).size()) << "the question's lines did not wrap";
+        EXPECT_EQ(Form().CardIndex, 3);
+        for (int j = 0; j < 3; ++j) EXPECT_TRUE(Form().Deck.Get(3 + j) == asked[static_cast<std::size_t>(j)]) << "line " << 3 + j;
+        const std::string next = std::string(item) == "Add1" ? Sj(question) : "q2";
+        EXPECT_TRUE(Form().Deck.Get(6) == next);
+    }
 }
 
 }  // namespace

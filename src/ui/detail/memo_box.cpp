@@ -10,7 +10,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -209,6 +212,27 @@ private:
     bool was_;
 };
 
+// A field taken for later: the box reads it when it is asked for, or
+// before the box's lines change.
+class MemoBox::LaterField final : public study::BoxField {
+public:
+    explicit LaterField(const MemoBox& box) : box_(const_cast<MemoBox*>(&box)) {}
+
+    const std::string& Get() override {
+        if (!field_ && !error_ && box_) box_->ReadLaterFields();
+        if (error_) std::rethrow_exception(error_);
+        // A box reads its fields before it goes.
+        return field_.value();
+    }
+    void Read(const std::string& field) { field_ = field; }
+    void Fail(std::exception_ptr error) { error_ = std::move(error); }
+
+private:
+    QPointer<MemoBox> box_;
+    std::optional<std::string> field_;
+    std::exception_ptr error_;
+};
+
 MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent)
     : TextArea(parent) {
     ahead_ = new QTimer(this);
@@ -249,7 +273,43 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
     SetBoxFont(font);
 }
 
+MemoBox::~MemoBox() { ReadLaterFields(); }
+
+std::shared_ptr<study::BoxField> MemoBox::TakeField() const {
+    // A reading shown in the box is taken out of its lines, and goes (or is
+    // committed) as soon as the box loses the focus to the question.
+    if (LinesRead() || Composing()) {
+        return std::make_shared<study::ReadBoxField>(deck::JoinBox(BoxControl(const_cast<MemoBox*>(this))));
+    }
+    std::erase_if(later_, [](const std::weak_ptr<LaterField>& f) { return f.expired(); });
+    auto field = std::make_shared<LaterField>(*this);
+    later_.push_back(field);
+    return field;
+}
+
+void MemoBox::ReadLaterFields() const noexcept {
+    if (later_.empty()) return;
+    const std::vector<std::weak_ptr<LaterField>> later = std::exchange(later_, {});
+    try {
+        const std::string field = deck::JoinBox(BoxControl(const_cast<MemoBox*>(this)));
+        for (const std::weak_ptr<LaterField>& f : later) {
+            if (const std::shared_ptr<LaterField> taken = f.lock()) taken->Read(field);
+        }
+    } catch (...) {
+        // Out of memory, most likely: each field raises it when asked for.
+        for (const std::weak_ptr<LaterField>& f : later) {
+            if (const std::shared_ptr<LaterField> taken = f.lock()) taken->Fail(std::current_exception());
+        }
+    }
+}
+
 void MemoBox::resizeEvent(QResizeEvent* e) {
+    if (e->oldSize().isValid() && e->oldSize().width() != e->size().width() && !later_.empty()) {
+        // The editor is still laid out at the old width: the fields taken
+        // are read from it, and the lines read at the new width afresh.
+        ReadLaterFields();
+        linesValid_ = false;
+    }
     // Shown for the first time, the viewport hears of the size it already
     // had; the document, laid out at that width, need not be laid out again.
     if (!e->oldSize().isValid() && e->size().width() == laidOutWidth_) {
@@ -316,9 +376,10 @@ void MemoBox::changeEvent(QEvent* e) {
 }
 
 void MemoBox::SetBoxFont(const study::FontSpec& f) {
+    ReadLaterFields();
     Programmatic change(*this);
     font_ = f;
-    setFont(ToQFont(f));
+    ApplyFont();
     // The design's face shows one character height per line; any other face
     // its own line height.
     layout_->SetPitch(f.face == study::kDefaultFace && f.height > 0 ? f.height : 0);
@@ -327,6 +388,12 @@ void MemoBox::SetBoxFont(const study::FontSpec& f) {
     pal.setColor(QPalette::Active, QPalette::Text, color);
     pal.setColor(QPalette::Inactive, QPalette::Text, color);
     setPalette(pal);
+}
+
+void MemoBox::ApplyFont() {
+    QFont f = ToQFont(font_);
+    if (unshaped_) f.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(f);
 }
 
 void MemoBox::Remember(QTextBlock block, const std::string& bytes, QString text) {
@@ -353,6 +420,7 @@ void MemoBox::OnContentsChange(int position, int /*removed*/, int added) {
 }
 
 void MemoBox::SetText(const std::string& s) {
+    ReadLaterFields();
     Programmatic change(*this);
     // CR LF separates the lines (a lone CR or LF, which no line can hold,
     // separates too).
@@ -370,6 +438,18 @@ void MemoBox::SetText(const std::string& s) {
 }
 
 void MemoBox::SetWhole(QString text, std::vector<Given> blocks) {
+    const bool unshaped = IsLong(text) && !NeedsShaping(text, ToQFont(font_));
+    if (unshaped != unshaped_) {
+        // The text it replaces goes first, so that the new font lays out
+        // nothing of it.
+        EndComposition();
+        if (!document()->isEmpty()) {
+            Programmatic change(*this);
+            setPlainText(QString());
+        }
+        unshaped_ = unshaped;
+        ApplyFont();
+    }
     SetTextInSteps(std::move(text),
                    [this, blocks = std::move(blocks)](const QString& part, bool whole) mutable {
                        Programmatic change(*this);
@@ -399,6 +479,7 @@ void MemoBox::AppendLine(const std::string& line) {
 
 void MemoBox::AppendLines(std::span<const std::string_view> lines) {
     if (lines.empty()) return;
+    ReadLaterFields();
     EndComposition();
     Programmatic change(*this);
     Finish();
@@ -564,8 +645,7 @@ std::string MemoBox::Line(int i) const {
 std::string BoxControl::CharactersLost() const {
     const deck::CodePage cp = box_->CodePageNow();
     if (deck::HoldsEveryCharacter(cp)) return {};
-    box_->Finish();
-    return CharactersCannotHold(box_->toPlainText(), cp).toStdString();
+    return CharactersCannotHold(box_->HeldText(), cp).toStdString();
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ class PitchedLayout;
 class MemoBox : public TextArea {
 public:
     MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent);
+    ~MemoBox() override;
 
     // Lines are the displayed lines, wrapped ones included.
     void AppendLine(const std::string& line);
@@ -58,13 +60,21 @@ public:
     // without laying anything out.
     bool LinesRead() const { return linesValid_ && linesWidth_ == WrapWidth(); }
 
+    // The field the box's lines give now (study::IBox::TakeField): read at
+    // once when the lines are read or an input method's reading shows in the
+    // box; otherwise when first asked for, or before the box's text, font
+    // or width next changes, whichever comes first.
+    std::shared_ptr<study::BoxField> TakeField() const;
+
 protected:
+    void BeforeActedOn() const override { ReadLaterFields(); }
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     class Programmatic;
+    class LaterField;
     // A block of a text being set: the bytes it was given and their text
     // (`given` false: a block left without, the empty one after a break).
     struct Given {
@@ -89,8 +99,18 @@ private:
     // LayOutAhead), from the first block on.
     void ReadAhead();
     void LayOutAhead();
+    // Reads the fields taken for later (see TakeField); called before
+    // anything changes the lines.
+    void ReadLaterFields() const noexcept;
+
+    // Sets the widget's font: the box's, unshaped or not.
+    void ApplyFont();
 
     study::FontSpec font_;
+    // A long text the program sets that needs no shaping (ui::NeedsShaping)
+    // is laid out without: shaping a megabyte of Japanese takes Qt three
+    // times as long as the rest of its layout, for the same glyphs.
+    bool unshaped_ = false;
     const deck::CodePage* codePage_ = nullptr;
     PitchedLayout* layout_ = nullptr;
     bool programmatic_ = false;
@@ -103,6 +123,8 @@ private:
     // block is laid out, the lines are read next).
     QTimer* ahead_ = nullptr;
     int aheadBlock_ = 0;
+    // The fields taken and not read yet.
+    mutable std::vector<std::weak_ptr<LaterField>> later_;
 };
 
 // A box as the study logic reaches it.
@@ -116,6 +138,7 @@ public:
     }
     int LineCount() const override { return box_->LineCount(); }
     std::string Line(int i) const override { return box_->Line(i); }
+    std::shared_ptr<study::BoxField> TakeField() const override { return box_->TakeField(); }
     bool Enabled() const override { return box_->isEnabled(); }
     void SetFocus() override { box_->setFocus(Qt::OtherFocusReason); }
     std::string Text() const override { return box_->Text(); }

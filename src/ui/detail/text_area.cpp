@@ -113,9 +113,11 @@ void TextArea::EndComposition() {
 void TextArea::SetTextInSteps(QString text, Put put) {
     EndComposition();
     finish_ = nullptr;
+    pending_.clear();
     if (isHidden() && !text.isEmpty()) {
         // A hidden area lays nothing out.
         put(QString(), false);
+        QString whole = text;
         FinishLater(
             [this, text = std::move(text), put = std::move(put)](bool shown) mutable {
                 if (shown) {
@@ -124,7 +126,7 @@ void TextArea::SetTextInSteps(QString text, Put put) {
                     put(text, true);
                 }
             },
-            Until::Shown);
+            Until::Shown, std::move(whole));
         return;
     }
     SetShownText(std::move(text), std::move(put));
@@ -136,13 +138,15 @@ void TextArea::SetShownText(QString text, Put put) {
         return;
     }
     put(StartOf(text), false);
+    QString whole = text;
     FinishLater([text = std::move(text), put = std::move(put)](bool) { put(text, true); },
-                Until::Painted);
+                Until::Painted, std::move(whole));
 }
 
-void TextArea::FinishLater(std::function<void(bool shown)> finish, Until until) {
+void TextArea::FinishLater(std::function<void(bool shown)> finish, Until until, QString text) {
     finish_ = std::move(finish);
     until_ = until;
+    pending_ = std::move(text);
 }
 
 void TextArea::Finish() const { RunFinish(false); }
@@ -151,10 +155,17 @@ void TextArea::RunFinish(bool shown) const {
     if (!finish_) return;
     // Taken first: the finish sets text, which may leave a finish of its own.
     const std::function<void(bool)> finish = std::exchange(finish_, nullptr);
+    pending_.clear();
     finish(shown);
 }
 
+QString TextArea::HeldText() const {
+    // The raw text has U+2029 between blocks, and a no-break space as it is.
+    return WithLineFeeds(finish_ ? pending_ : document()->toRawText());
+}
+
 bool TextArea::event(QEvent* e) {
+    if (IsAction(e->type())) BeforeActedOn();
     if (finish_ && IsAction(e->type())) Finish();
     // Shown, the area takes its text before its first paint.
     if (finish_ && until_ == Until::Shown && e->type() == QEvent::Show) RunFinish(true);
@@ -162,6 +173,7 @@ bool TextArea::event(QEvent* e) {
 }
 
 bool TextArea::viewportEvent(QEvent* e) {
+    if (IsAction(e->type())) BeforeActedOn();
     if (finish_ && IsAction(e->type())) Finish();
     const bool handled = QPlainTextEdit::viewportEvent(e);
     // The start is on the screen once this paint is flushed: the whole text

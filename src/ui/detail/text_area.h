@@ -63,6 +63,11 @@ public:
     void Finish() const;
     bool Finishing() const { return static_cast<bool>(finish_); }
 
+    // The area's text with every line break as "\n" and every other
+    // character as it is (toPlainText() shows a no-break space as a space),
+    // a text still to go in included, without putting it in.
+    QString HeldText() const;
+
     // An input method's reading shows at the caret (a composition is open).
     bool Composing() const;
     // Ends an open composition, its reading dropped: the input method is
@@ -87,6 +92,10 @@ protected:
     // replaces it.
     void SetTextInSteps(QString text, Put put);
 
+    // Called before a person's action (a key, a click, a drop, the wheel, an
+    // input method's event) reaches the area.
+    virtual void BeforeActedOn() const {}
+
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -103,12 +112,15 @@ private:
     };
 
     void SetShownText(QString text, Put put);
-    // `finish` gets true when the area shows, false when the text is needed.
-    void FinishLater(std::function<void(bool shown)> finish, Until until);
+    // `finish` gets true when the area shows, false when the text is needed;
+    // it puts in `text`, all of it.
+    void FinishLater(std::function<void(bool shown)> finish, Until until, QString text);
     void RunFinish(bool shown) const;
 
-    // What a setting left for later (see Finish).
+    // What a setting left for later (see Finish), and the whole text it puts
+    // in.
     mutable std::function<void(bool shown)> finish_;
+    mutable QString pending_;
     Until until_ = Until::Painted;
     bool finishPosted_ = false;
 };
