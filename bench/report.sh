@@ -202,10 +202,14 @@ section_startup() {
     cat <<'EOF'
 ## Start-up to the first paint (`bench/ui/main_window_startup_bench`)
 
-Fresh processes, offscreen: a bare QMainWindow of the main window's size,
-the main window alone, and the program's whole start-up, each to the end of
-its first paint; `BM_StartupRatio` starts the three in turn and gives the
-medians and the ratios to the bare window.
+Fresh processes, offscreen: a bare QMainWindow of the main window's size
+(`/0`), the main window alone (`/1`), the program's whole start-up (`/2`),
+and the bare window with one line of Japanese in the window's face (`/3`,
+the least a window that shows Japanese text does: the font database, one
+face and its glyphs, which the bare window never loads), each to the end of
+its first paint; `BM_StartupRatio` starts the four in turn and gives the
+medians, the ratios to the bare window and the program's to the window with
+one line (`program_to_text`).
 
 EOF
     gbench_section bench/ui/main_window_startup_bench
@@ -292,7 +296,7 @@ LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 
 Written by \`bench/report.sh$( ((QUICK)) && echo ' --quick')\` on $DATE, in $(((SECONDS - START) / 60)) min $(((SECONDS - START) % 60)) s; every figure
 below is from that one run. Do not edit the figures by hand: run the script
-again (\`bench/report.sh\`, about a quarter of an hour; \`--quick\` for a short
+again (\`bench/report.sh\`, about seven minutes on 8 cores; \`--quick\` for a short
 check).
 
 - Machine: $(machine); load average $LOAD_BEFORE before the run, $LOAD_AFTER after it.

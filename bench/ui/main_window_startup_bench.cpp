@@ -4,11 +4,15 @@
 //
 // The benchmark starts itself again as the child to be measured:
 //   --child=bare     a QMainWindow of the main window's size, nothing in it
+//   --child=text     the same with one line of Japanese in the window's face
+//                    (the least a window that shows Japanese text does: the
+//                    font database, one face, its glyphs)
 //   --child=window   the main window alone (no About box, no key dispatch)
 //   --child=program  the program's whole start-up (application set-up, main
 //                    window, About box, key dispatch)
 // A child writes one line once its window has painted, and ends.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 
 #include "fresh_process.h"
 #include "study/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "program/program.h"
 #include "support/study_stand_ins.h"
@@ -38,10 +43,15 @@ int RunChild(const std::string& kind, int argc, char** argv) {
     std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<karteva::Program> program;
     QWidget* shown = nullptr;
-    if (kind == "bare") {
+    if (kind == "bare" || kind == "text") {
         bare = std::make_unique<QMainWindow>();
         bare->move(23, 43);
         bare->resize(526, 360);
+        if (kind == "text") {
+            auto* line = new QLabel(QStringLiteral(u"日本語の問題と答え"), bare.get());
+            line->setFont(ui::WindowFaceFont(12));
+            line->setGeometry(8, 8, 300, 20);
+        }
         shown = bare.get();
         bare->show();
     } else if (kind == "window") {
@@ -66,7 +76,7 @@ double TimeChild(const char* kind) {
     return bench_process::TimeChild(g_self, {std::string("--child=") + kind});
 }
 
-const char* const kKinds[] = {"bare", "window", "program"};
+const char* const kKinds[] = {"bare", "window", "program", "text"};
 
 void BM_StartupToFirstPaint(benchmark::State& state) {
     const char* kind = kKinds[state.range(0)];
@@ -81,7 +91,7 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToFirstPaint)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
@@ -91,19 +101,22 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Bare, window and program started in turn, so that the machine's load
-// falls on all alike; the medians and their ratios as counters.
+// Bare, window, program and text started in turn, so that the machine's
+// load falls on all alike; the medians and their ratios as counters.
 void BM_StartupRatio(benchmark::State& state) {
-    std::vector<double> times[3];
+    std::vector<double> times[4];
     for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) times[k].push_back(TimeChild(kKinds[k]));
+        for (int k = 0; k < 4; ++k) times[k].push_back(TimeChild(kKinds[k]));
     }
     const double bare = Median(times[0]);
+    const double text = Median(times[3]);
     state.counters["bare_ms"] = bare;
+    state.counters["text_ms"] = text;
     state.counters["window_ms"] = Median(times[1]);
     state.counters["program_ms"] = Median(times[2]);
     state.counters["window_ratio"] = Median(times[1]) / bare;
     state.counters["program_ratio"] = Median(times[2]) / bare;
+    state.counters["program_to_text"] = Median(times[2]) / text;
 }
 BENCHMARK(BM_StartupRatio)->Iterations(15)->Unit(benchmark::kMillisecond);
 
