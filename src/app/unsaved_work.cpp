@@ -100,14 +100,32 @@ struct UnsavedWork::Session {
     // Deletes the journal and its base copy. A copy still being written is
     // told to stop and handed to `stopping` instead of waited for: it may be
     // in the middle of flushing a large file, and it removes what it wrote
-    // itself.
-    void Remove(std::vector<StoppingCopy>& stopping) {
+    // itself. The files go on a thread of their own, handed to `stopping`
+    // too: the file system takes tens of milliseconds to free the blocks of
+    // a large deck's copy, and a Load that ends the journal need not wait
+    // for that. (Should the program end before they are gone, the journal
+    // holds nothing unsaved, and the next start removes both.)
+    void Remove(std::vector<StoppingCopy>& stopping, const Hooks& hooks) {
+        JoinEnded(stopping);
         copy->cancel = true;
         if (copier.joinable()) stopping.push_back({std::move(copier), copy});
-        if (file) {
+        if (!file) return;
+        auto removed = std::make_shared<CopyState>();
+        auto remove = [file = std::shared_ptr<deck::JournalFile>(std::move(file)), removed,
+                       hook = hooks.RemoveJournal] {
             ::unlink((deck::BasePath(file->Path()) + ".part").c_str());
-            file->Remove();
-            file.reset();
+            if (hook) {
+                hook(*file);
+            } else {
+                file->Remove();
+            }
+            removed->done = true;
+        };
+        try {
+            stopping.reserve(stopping.size() + 1);
+            stopping.push_back({std::thread(remove), removed});
+        } catch (...) {
+            remove();  // no thread to be had: at once
         }
     }
 };
@@ -224,18 +242,21 @@ void UnsavedWork::CloseCurrent() noexcept {
     if (current_->unsaved && current_->file) {
         closed_.push_back(std::move(current_));
     } else {
-        current_->Remove(stopping_);
+        current_->Remove(stopping_, hooks_);
         current_.reset();
     }
 }
 
-void UnsavedWork::StartCopy(Session& s) {
-    // The copies told to stop before that have ended are let go.
-    std::erase_if(stopping_, [](StoppingCopy& c) {
+void UnsavedWork::JoinEnded(std::vector<StoppingCopy>& stopping) {
+    std::erase_if(stopping, [](StoppingCopy& c) {
         if (!c.state->done) return false;
         c.thread.join();
         return true;
     });
+}
+
+void UnsavedWork::StartCopy(Session& s) {
+    JoinEnded(stopping_);
     const CopyBaseFunction copy = hooks_.CopyBase ? hooks_.CopyBase : CopyBaseFunction(deck::WriteBaseCopy);
     s.copier = std::thread([copy, state = s.copy, path = s.file->Path(), text = s.baseText] {
         copy(path, text.get(), std::strlen(text.get()), state->cancel);
@@ -274,7 +295,7 @@ void UnsavedWork::WriteSession(Session& s) {
     if (!s.file->Append(frame)) {
         // A journal that misses a change would give back a deck that never was.
         s.failed = true;
-        s.Remove(stopping_);
+        s.Remove(stopping_, hooks_);
         throw deck::EJournalError(failure);
     }
     s.unsynced = true;

@@ -18,6 +18,10 @@
 #include "study/dialogs.h"
 #include "study/form1.h"
 
+namespace deck {
+class JournalFile;
+}
+
 namespace app {
 
 class FileAndFontCommands;
@@ -37,6 +41,9 @@ public:
         std::function<bool(const std::string& journalPath, const char* text, std::size_t size,
                            const std::atomic<bool>& cancel)>
             CopyBase;
+        // Removes a journal that has ended, and its base copy, on a thread
+        // of its own (deck::JournalFile::Remove when empty).
+        std::function<void(deck::JournalFile& journal)> RemoveJournal;
     };
 
     // Keeps the changes of `form`'s deck from now on, the deck as it is now
@@ -89,11 +96,13 @@ private:
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
     };
-    // A copy told to stop, not yet joined.
+    // A copy told to stop, or a journal's removal, not yet joined.
     struct StoppingCopy {
         std::thread thread;
         std::shared_ptr<CopyState> state;
     };
+    // Lets go of the threads in `stopping` that have ended.
+    static void JoinEnded(std::vector<StoppingCopy>& stopping);
     // Starts copying the session's base text beside its journal.
     void StartCopy(Session& s);
     // Runs `record` on the pending changes of the deck now (and its file

@@ -53,12 +53,14 @@ struct ProgramRun {
     std::int64_t clock = 1766000000000;
     std::unique_ptr<app::UnsavedWork> work;
 
-    explicit ProgramRun(const TempFolder& dir, decltype(app::UnsavedWork::Hooks::CopyBase) copyBase = {})
+    explicit ProgramRun(const TempFolder& dir, decltype(app::UnsavedWork::Hooks::CopyBase) copyBase = {},
+                        decltype(app::UnsavedWork::Hooks::RemoveJournal) removeJournal = {})
         : dir_(dir) {
         cmds.FormCreate();
         app::UnsavedWork::Hooks hooks;
         hooks.Now = [this] { return clock += 60000; };
         hooks.CopyBase = std::move(copyBase);
+        hooks.RemoveJournal = std::move(removeJournal);
         work = std::make_unique<app::UnsavedWork>(form, hooks);
     }
     app::Services Wiring() {
@@ -307,6 +309,44 @@ TEST_F(UnsavedWork, ALoadDoesNotWaitForTheBaseCopyOfTheDeckItEnds) {
         run.work->Finish();
     }
     EXPECT_FALSE(waitedOut) << "the Load waited for the base copy";
+    EXPECT_EQ(Kept(), std::vector<std::string>{});
+}
+
+// Freeing the blocks of a large deck's base copy takes the file system tens
+// of milliseconds: the journal a Load ends goes while the new deck shows.
+TEST_F(UnsavedWork, ALoadDoesNotWaitForTheJournalItEndsToBeRemoved) {
+    std::mutex m;
+    std::condition_variable changed;
+    bool removing = false;
+    bool released = false;
+    bool waitedOut = false;
+    auto removeJournal = [&](deck::JournalFile& journal) {
+        {
+            std::unique_lock lock(m);
+            removing = true;
+            changed.notify_all();
+            waitedOut = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        }
+        journal.Remove();
+    };
+    {
+        ProgramRun run(dir, {}, removeJournal);
+        run.Load(deckPath);
+        run.Swap();
+        run.Save(deckPath);
+        run.Load(deckPath);  // ends the saved deck's journal
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return removing; }));
+            const std::vector<std::string> kept = Kept();
+            EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const std::string& n) { return n.ends_with(".journal"); }), 1)
+                << "gone before its removal ran";
+            released = true;
+        }
+        changed.notify_all();
+        run.work->Finish();
+    }
+    EXPECT_FALSE(waitedOut) << "the Load waited for the journal's removal";
     EXPECT_EQ(Kept(), std::vector<std::string>{});
 }
 
