@@ -270,42 +270,56 @@ TEST_F(UnsavedWork, ASaveEndsWhatIsKeptAndARunWithoutChangesKeepsNothing) {
     EXPECT_TRUE(next.boxes.boxes.empty());
 }
 
+// Holds a background step of the program (a hook) until the test lets it
+// go: a command that waits for the step waits the five seconds out.
+class Gate {
+public:
+    // In the step: waits to be let go; false when it waited the time out.
+    bool Pass() {
+        std::unique_lock lock(m_);
+        reached_ = true;
+        changed_.notify_all();
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+    }
+    // In the test: whether the step reached the gate (within five seconds).
+    bool Reached() {
+        std::unique_lock lock(m_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return reached_; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(m_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool open_ = false;
+};
+
 // A Load does not wait for the base copy of the saved deck whose journal it
 // ends (a large deck's copy may be flushing to the disk), and nothing of
 // that copy is left once it has stopped.
 TEST_F(UnsavedWork, ALoadDoesNotWaitForTheBaseCopyOfTheDeckItEnds) {
-    std::mutex m;
-    std::condition_variable changed;
-    bool copying = false;
-    bool released = false;
-    bool waitedOut = false;
+    Gate gate;
+    std::atomic<bool> waitedOut = false;
     auto copyBase = [&](const std::string& journal, const char* text, std::size_t size,
                         const std::atomic<bool>& cancel) {
-        {
-            std::unique_lock lock(m);
-            copying = true;
-            changed.notify_all();
-            // Held until the test lets it go; a Load that waits for it
-            // waits these seconds out.
-            waitedOut = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
-        }
+        waitedOut = !gate.Pass();
         return deck::WriteBaseCopy(journal, text, size, cancel);
     };
     {
         ProgramRun run(dir, copyBase);
         run.Load(deckPath);
         run.Swap();  // the journal is made, and its base copy started
-        {
-            std::unique_lock lock(m);
-            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return copying; }));
-        }
+        ASSERT_TRUE(gate.Reached());
         run.Save(deckPath);
         run.Load(deckPath);
-        {
-            std::lock_guard lock(m);
-            released = true;
-        }
-        changed.notify_all();
+        gate.Open();
         run.work->Finish();
     }
     EXPECT_FALSE(waitedOut) << "the Load waited for the base copy";
@@ -315,18 +329,10 @@ TEST_F(UnsavedWork, ALoadDoesNotWaitForTheBaseCopyOfTheDeckItEnds) {
 // Freeing the blocks of a large deck's base copy takes the file system tens
 // of milliseconds: the journal a Load ends goes while the new deck shows.
 TEST_F(UnsavedWork, ALoadDoesNotWaitForTheJournalItEndsToBeRemoved) {
-    std::mutex m;
-    std::condition_variable changed;
-    bool removing = false;
-    bool released = false;
-    bool waitedOut = false;
+    Gate gate;
+    std::atomic<bool> waitedOut = false;
     auto removeJournal = [&](deck::JournalFile& journal) {
-        {
-            std::unique_lock lock(m);
-            removing = true;
-            changed.notify_all();
-            waitedOut = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
-        }
+        waitedOut = !gate.Pass();
         journal.Remove();
     };
     {
@@ -335,15 +341,11 @@ TEST_F(UnsavedWork, ALoadDoesNotWaitForTheJournalItEndsToBeRemoved) {
         run.Swap();
         run.Save(deckPath);
         run.Load(deckPath);  // ends the saved deck's journal
-        {
-            std::unique_lock lock(m);
-            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return removing; }));
-            const std::vector<std::string> kept = Kept();
-            EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const std::string& n) { return n.ends_with(".journal"); }), 1)
-                << "gone before its removal ran";
-            released = true;
-        }
-        changed.notify_all();
+        ASSERT_TRUE(gate.Reached());
+        const std::vector<std::string> kept = Kept();
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const std::string& n) { return n.ends_with(".journal"); }), 1)
+            << "gone before its removal ran";
+        gate.Open();
         run.work->Finish();
     }
     EXPECT_FALSE(waitedOut) << "the Load waited for the journal's removal";
