@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -286,7 +287,8 @@ TEST(Shaping, IsLeftOutOnlyWhereNoCharacterNeedsIt) {
 }
 
 // The glyphs of `text` laid out in `font` at a width of 400 pixels, and
-// where they go, run by run, the runs in the order of their faces.
+// where they go, line by line and run by run, the runs of a line in the
+// order of their faces.
 std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> Glyphs(const QString& text, const QFont& font) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -301,10 +303,14 @@ std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> Glyphs(const QS
     }
     layout.endLayout();
     std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> runs;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        runs.emplace_back(run.rawFont().familyName(), run.glyphIndexes(), run.positions());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const std::size_t first = runs.size();
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+            runs.emplace_back(run.rawFont().familyName(), run.glyphIndexes(), run.positions());
+        }
+        std::sort(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end(),
+                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     }
-    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     return runs;
 }
 
@@ -312,6 +318,7 @@ std::vector<std::tuple<QString, QList<quint32>, QList<QPointF>>> Glyphs(const QS
 // unshaped as shaped in the window's face: the same glyphs at the same
 // places, alone and side by side.
 TEST(Shaping, LeftOutChangesNoCharacterOfCodePage932InTheWindowsFace) {
+    const QFont face = ui::WindowFaceFont(12);
     QString all;
     for (int lead = 0x20; lead <= 0xFC; ++lead) {
         if (lead < 0x7F || (lead >= 0xA1 && lead <= 0xDF)) {
@@ -322,7 +329,7 @@ TEST(Shaping, LeftOutChangesNoCharacterOfCodePage932InTheWindowsFace) {
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             if (trail == 0x7F) continue;
             const QString c = ui::FromCp932(std::string{static_cast<char>(lead), static_cast<char>(trail)});
-            if (c.size() == 1 && !ui::NeedsShaping(c, ui::WindowFaceFont(12))) all += c;
+            if (c.size() == 1 && !ui::NeedsShaping(c, face)) all += c;
         }
     }
     ASSERT_GT(all.size(), 7000);
@@ -400,6 +407,23 @@ TEST_F(LongText, AFieldTakenIsTheOneTheBoxGaveWhateverComesAfter) {
         c.change();
         EXPECT_TRUE(field->Get() == given) << c.what;
     }
+}
+
+
+// A field let go before it was read (a question answered No) is never read:
+// nothing lays the box out for it.
+TEST_F(LongText, AFieldLetGoIsNotRead) {
+    ui::BoxControl control(box);
+    control.SetText(PlainLongLine());
+    ASSERT_TRUE(WaitWhole(box));
+    std::shared_ptr<study::BoxField> field = control.TakeField();
+    ASSERT_FALSE(box->LinesRead());
+    field.reset();
+    // The wheel: an action on the box that changes nothing of its lines.
+    QWheelEvent wheel(QPointF(5, 5), box->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box->viewport(), &wheel);
+    EXPECT_FALSE(box->LinesRead()) << "the box read its lines for a field no one holds";
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
             }
             if (r.buttons & QMessageBox::Yes) {
                 if (inQuestion) inQuestion();
-                return QMessageBox::Yes;
+                return questionAnswer;
             }
             TicksNow(ticksInRetry);
             return QMessageBox::Retry;
@@ -108,7 +108,8 @@ protected:
     int ticksInDialog = 0;
     int ticksInRetry = 0;
     int ticksInErrorBox = 0;
-    std::function<void()> inQuestion;  // runs in each Yes / No question, answered Yes
+    std::function<void()> inQuestion;  // runs in each Yes / No question, answered so:
+    QMessageBox::StandardButton questionAnswer = QMessageBox::Yes;
     std::unique_ptr<Started> s;
 };
 
@@ -236,6 +237,17 @@ TEST_F(TicksWhileWaiting, AddAndChangeOnALongCardStoreTheBoxesTheQuestionNamed) 
         const std::string next = std::string(item) == "Add1" ? Sj(question) : "q2";
         EXPECT_TRUE(Form().Deck.Get(6) == next);
     }
+
+    // Answered No, the deck stays as it was, and the fields the question
+    // took are let go unread (the window goes at the end of the test with
+    // nothing left to read).
+    Load(longDeck);
+    TicksNow(1);
+    const std::vector<std::string> before = Form().Deck.Lines();
+    questionAnswer = QMessageBox::No;
+    Window().MainMenu1()->findChild<QAction*>(QStringLiteral("Change1"))->trigger();
+    EXPECT_TRUE(Form().Deck.Lines() == before);
+    EXPECT_FALSE(dynamic_cast<ui::MemoBox*>(s->Control("Memo1"))->LinesRead());
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ public:
     const std::string& Get() override {
         if (!field_ && !error_ && box_) box_->ReadLaterFields();
         if (error_) std::rethrow_exception(error_);
-        // A box reads its fields before it goes.
+        // None when the box went first: the window, and the command that
+        // took the field, go with it.
         return field_.value();
     }
     void Read(const std::string& field) { field_ = field; }
@@ -273,8 +274,6 @@ MemoBox::MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* pa
     SetBoxFont(font);
 }
 
-MemoBox::~MemoBox() { ReadLaterFields(); }
-
 std::shared_ptr<study::BoxField> MemoBox::TakeField() const {
     // A reading shown in the box is taken out of its lines, and goes (or is
     // committed) as soon as the box loses the focus to the question.
@@ -290,6 +289,11 @@ std::shared_ptr<study::BoxField> MemoBox::TakeField() const {
 void MemoBox::ReadLaterFields() const noexcept {
     if (later_.empty()) return;
     const std::vector<std::weak_ptr<LaterField>> later = std::exchange(later_, {});
+    // Only a field someone still holds is read (a question answered No let
+    // go of its fields).
+    if (std::all_of(later.begin(), later.end(), [](const std::weak_ptr<LaterField>& f) { return f.expired(); })) {
+        return;
+    }
     try {
         const std::string field = deck::JoinBox(BoxControl(const_cast<MemoBox*>(this)));
         for (const std::weak_ptr<LaterField>& f : later) {

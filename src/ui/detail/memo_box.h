@@ -26,7 +26,6 @@ class PitchedLayout;
 class MemoBox : public TextArea {
 public:
     MemoBox(const study::FontSpec& font, const QRect& geometry, QWidget* parent);
-    ~MemoBox() override;
 
     // Lines are the displayed lines, wrapped ones included.
     void AppendLine(const std::string& line);
