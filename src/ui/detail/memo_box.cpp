@@ -6,11 +6,11 @@
 #include <QResizeEvent>
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <exception>

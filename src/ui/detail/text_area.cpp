@@ -165,16 +165,20 @@ QString TextArea::HeldText() const {
 }
 
 bool TextArea::event(QEvent* e) {
-    if (IsAction(e->type())) BeforeActedOn();
-    if (finish_ && IsAction(e->type())) Finish();
+    if (IsAction(e->type())) {
+        BeforeActedOn();
+        Finish();
+    }
     // Shown, the area takes its text before its first paint.
     if (finish_ && until_ == Until::Shown && e->type() == QEvent::Show) RunFinish(true);
     return QPlainTextEdit::event(e);
 }
 
 bool TextArea::viewportEvent(QEvent* e) {
-    if (IsAction(e->type())) BeforeActedOn();
-    if (finish_ && IsAction(e->type())) Finish();
+    if (IsAction(e->type())) {
+        BeforeActedOn();
+        Finish();
+    }
     const bool handled = QPlainTextEdit::viewportEvent(e);
     // The start is on the screen once this paint is flushed: the whole text
     // goes in just after it.
