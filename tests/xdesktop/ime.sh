@@ -149,8 +149,10 @@ card_number_picture() {
 card_number_changed() { [[ $(card_number_picture) != "$1" ]]; }
 
 # Keys the input method took so far (qt.qpa.input.methods logs each key it
-# filtered, "true" when the input method took it).
-keys_taken() { grep -c 'filterEventFinished return .* true$' "$OUT/karteva.log"; }
+# filtered, "true" when the input method took it). A key whose answer is
+# awaited is logged as "filterEventFinished return"; one whose answer had
+# already come when Qt asked, as "filterEvent return".
+keys_taken() { grep -cE 'filterEvent(Finished)? return .* true$' "$OUT/karteva.log"; }
 
 taken_at_least() { (($(keys_taken) >= $1)); }
 
