@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QHash>
 #include <optional>
@@ -137,9 +136,6 @@ struct MainWindow::Impl {
     QComboBox* ComboBox1 = nullptr;
     PushButton* Susumeru = nullptr;
     PushButton* Sakujo = nullptr;
-    // The button with the style's close picture, which it gets at the first
-    // showing.
-    PushButton* closeButton = nullptr;
 
     QTimer* Timer1 = nullptr;
     HintController* hints = nullptr;
@@ -318,12 +314,7 @@ void MainWindow::Impl::SetUpButtons() {
     for (const Control& row : study::design::ControlsOf(study::design::Window::Form1)) {
         if (row.picture == Picture::None) continue;
         auto* b = Widget<PushButton>(row.name);
-        // The style's close picture comes at the first showing (see
-        // setVisible).
-        if (row.picture == Picture::Close)
-            closeButton = b;
-        else
-            b->setIcon(PictureIcon(row.picture));
+        b->setIcon(PictureIcon(row.picture));
         b->setIconSize(QSize(kPictureSize, kPictureSize));
     }
     // The default button of the window: drawn with the default frame (Enter
@@ -517,18 +508,6 @@ QList<QWidget*> MainWindow::TabStops() const { return d_->tabStops; }
 QPushButton* MainWindow::DefaultButton() const { return d_->Susumeru; }
 QAbstractButton* MainWindow::SakujoButton() const { return d_->Sakujo; }
 QTimer* MainWindow::Timer1() const { return d_->Timer1; }
-
-void MainWindow::setVisible(bool visible) {
-    PushButton* close = d_->closeButton;
-    const bool first = visible && close != nullptr && close->icon().isNull();
-    QMainWindow::setVisible(visible);
-    // The style looks its close picture up in the desktop's icon theme,
-    // which takes longer than the rest of the window. It is asked for once
-    // the window has asked the window system to map it, while the window
-    // manager frames it: nothing paints before the event loop runs again,
-    // so the first paint has the picture all the same.
-    if (first) close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
-}
 
 void MainWindow::SetAboutBox(TAboutBox* box) { d_->aboutBox = box; }
 void MainWindow::SetAboutBoxMaker(std::function<TAboutBox*()> make) { d_->makeAboutBox = std::move(make); }

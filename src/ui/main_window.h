@@ -72,9 +72,6 @@ public:
     // app::IMainWindow: closes the window, which ends the program; shows the
     // About box.
     void Close() override;
-    // Shows or hides the window; the first showing also gives BitBtn1 its
-    // picture.
-    void setVisible(bool visible) override;
     void K7Click() override;
 
 protected:

@@ -258,6 +258,7 @@ std::optional<QPoint> Find(const QImage& image, const QImage& picture) {
 TEST_F(ScaledWindows, ThePictureButtonsDrawTheirDoubledPicturesUnstretched) {
     // Sakujo is disabled at start and draws the grey copy.
     const std::pair<const char*, ui::Picture> buttons[] = {
+        {"BitBtn1", ui::Picture::Close},
         {"Hozon", ui::Picture::Hozon},
         {"Yomikomi", ui::Picture::Yomikomi},
         {"Sakujo", ui::Picture::Sakujo},

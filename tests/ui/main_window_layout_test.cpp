@@ -270,7 +270,7 @@ TEST_F(MainWindowLayout, LabelsWidenToTheRightToFitTheirText) {
 }
 
 TEST_F(MainWindowLayout, PicturesForEnabledAndDisabledButtons) {
-    for (ui::Picture p : {ui::Picture::Hozon, ui::Picture::Yomikomi, ui::Picture::Sakujo}) {
+    for (ui::Picture p : {ui::Picture::Close, ui::Picture::Hozon, ui::Picture::Yomikomi, ui::Picture::Sakujo}) {
         const QImage strip = ui::PictureStrip(p);
         ASSERT_EQ(strip.size(), QSize(32, 16));
         int drawn = 0;
@@ -311,10 +311,12 @@ TEST_F(MainWindowLayout, PicturesForEnabledAndDisabledButtons) {
             }
         }
     }
-    // The style's close picture comes at the window's first showing.
-    EXPECT_TRUE(Find<QPushButton>("BitBtn1")->icon().isNull());
-    ShowWindow();
-    EXPECT_FALSE(Find<QPushButton>("BitBtn1")->icon().isNull()) << "the style's close picture";
+    // The close button draws its own picture, before the window is first
+    // shown; BitBtn2 has none.
+    const QImage door = Find<QPushButton>("BitBtn1")->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(door.pixelColor(4, 1).rgb(), QColor(0, 128, 0).rgb()) << "the green sign";
+    EXPECT_EQ(door.pixelColor(12, 11).rgb(), QColor(255, 255, 0).rgb()) << "the door's knob";
+    EXPECT_EQ(door.pixelColor(0, 0).alpha(), 0);
     EXPECT_TRUE(Find<QPushButton>("BitBtn2")->icon().isNull());
 }
 

@@ -199,7 +199,7 @@ TEST(StartUp, TheAboutBoxIsMadeAfterTheFirstPaintOrAtAnEarlierK7) {
         Script script;
         karteva::Program program(karteva::ProgramOptions{folder.Path().string(), nullptr});
         int madeAtFirstPaint = -1;
-        bool closePicture = false;  // BitBtn1's, looked up after the window asked to be shown
+        bool closePicture = false;  // BitBtn1's
         FirstPaintOf watch("Form1", [&] {
             madeAtFirstPaint = AboutBoxesMade();
             closePicture = !program.Window().findChild<QPushButton*>(QStringLiteral("BitBtn1"))->icon().isNull();

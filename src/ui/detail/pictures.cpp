@@ -22,6 +22,8 @@ QRgb Colour(char c) {
         case 'y': return qRgb(255, 255, 0);
         case 's': return qRgb(192, 192, 192);
         case 'g': return qRgb(128, 128, 128);
+        case 'G': return qRgb(0, 128, 0);
+        case 'm': return qRgb(128, 0, 0);
         default: return qRgb(128, 128, 0);
     }
 }
@@ -29,6 +31,28 @@ QRgb Colour(char c) {
 constexpr QRgb kOlive = 0xFF808000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kShadow = 0xFF808080;
+
+// An open door under a green exit sign: a white arrow on the sign points
+// right, the doorway beyond is dark, and the maroon door with its yellow
+// knob stands open towards the viewer.
+constexpr Rows kClose = {
+    "..GGGGGGGGGGG...",
+    "..GGGGGGGwGGG...",
+    "..GGwwwwwwwGG...",
+    "..GGGGGGGwGGG...",
+    "..GGGGGGGGGGG...",
+    "................",
+    "..kkkkkkkkk.....",
+    "..knnnnnnnkm....",
+    "..knnnnnnnkmm...",
+    "..knnnnnnnkmmm..",
+    "..knnnnnnnkmmm..",
+    "..knnnnnnnkmym..",
+    "..knnnnnnnkmmm..",
+    "..knnnnnnnkmmm..",
+    "..knnnnnnnkmm...",
+    "kkkkkkkkkkkkkkkk",
+};
 
 // A white sheet with text lines beside a red arrow that points down into a
 // black diskette with a blue label.
@@ -100,15 +124,16 @@ constexpr bool EveryRowFull(const Rows& rows) {
     }
     return true;
 }
-static_assert(EveryRowFull(kHozon) && EveryRowFull(kYomikomi) && EveryRowFull(kSakujo));
+static_assert(EveryRowFull(kClose) && EveryRowFull(kHozon) && EveryRowFull(kYomikomi) &&
+              EveryRowFull(kSakujo));
 
 const Rows& RowsOf(Picture which) {
     switch (which) {
+        case Picture::Close: return kClose;
         case Picture::Hozon: return kHozon;
         case Picture::Yomikomi: return kYomikomi;
         case Picture::Sakujo: return kSakujo;
         case Picture::None:
-        case Picture::Close:
             break;
     }
     throw std::logic_error("no drawn picture");

@@ -1,4 +1,4 @@
-// The pictures of the picture buttons Hozon, Yomikomi and Sakujo.
+// The pictures of the picture buttons BitBtn1, Hozon, Yomikomi and Sakujo.
 #pragma once
 
 #include <QIcon>
@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// The drawn ones are Hozon, Yomikomi and Sakujo.
+// Every picture but None is drawn.
 using study::design::Picture;
 
 inline constexpr int kPictureSize = 16;
