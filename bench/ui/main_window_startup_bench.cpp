@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "program/program.h"
+#include "program/start_environment.h"
 #include "support/study_stand_ins.h"
 
 namespace {
@@ -37,7 +39,14 @@ std::string g_self;
 // --- The child ---
 
 int RunChild(const std::string& kind, int argc, char** argv) {
+    // The main window and the program start as the program does; the bare
+    // windows in the same environment (no session bus started where none
+    // runs).
+    std::optional<karteva::BesideApplication> beside;
+    if (kind == "bare" || kind == "text") karteva::StartNoSessionBus();
+    else beside.emplace();
     QApplication app(argc, argv);
+    if (beside) beside->Joined();
     bench_support::Answering messages{study::Answer::Cancel};
     std::unique_ptr<QMainWindow> bare;
     std::unique_ptr<ui::MainWindow> window;

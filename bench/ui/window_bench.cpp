@@ -56,6 +56,7 @@
 #include "bench_timing.h"
 #include "fresh_process.h"
 #include "program/program.h"
+#include "program/start_environment.h"
 #include "support/read_whole.h"
 #include "ui/about_box.h"
 #include "ui/detail/text_area.h"
@@ -620,7 +621,13 @@ void Bench::Print() const {
 // --- The start-up child ---
 
 int RunChild(const std::string& kind, const std::string& folder, int argc, char** argv) {
+    // Both start as the program does, the bare window in the same
+    // environment (no session bus started where none runs).
+    std::optional<karteva::BesideApplication> beside;
+    if (kind == "bare") karteva::StartNoSessionBus();
+    else beside.emplace();
     QApplication app(argc, argv);
+    if (beside) beside->Joined();
     std::unique_ptr<QWidget> bare;
     std::unique_ptr<karteva::Program> program;
     QWidget* shown = nullptr;

@@ -6,7 +6,6 @@
 // every route, also when an error escapes start-up (it is shown in the
 // error box first), except for a command line that cannot be understood.
 #include <QApplication>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <exception>
@@ -14,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "program/command_line.h"
@@ -90,17 +88,11 @@ int main(int argc, char** argv) {
     case karteva::CommandLine::Action::Open:
         break;
     }
-    karteva::StartNoSessionBus();
-    // The window's first text makes fontconfig read its configuration and
-    // font caches, tens of files; they are read here, beside the window
-    // system's start-up (which mostly waits for the display), and are
-    // ready when the window needs them. Fontconfig takes the first
-    // configuration loaded, from either thread.
-    std::thread fontConfiguration([] { FcInit(); });
+    karteva::BesideApplication beside;
     QtArguments qtArguments(argv, ArgumentsForQt(argc, argv),
                             karteva::ChooseQtPlatformOfEnvironment(karteva::NamesQtPlatform(args)));
     QApplication application(qtArguments.Argc(), qtArguments.Argv());
-    fontConfiguration.join();
+    beside.Joined();
     try {
         karteva::SetUpApplication(application);
         karteva::Program program;

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <fontconfig/fontconfig.h>
 #include <utility>
 
 #include "app/commands.h"
@@ -13,6 +14,7 @@
 #include "app/texts.h"
 #include "deck/save_recovery.h"
 #include "app/unsaved_work.h"
+#include "program/start_environment.h"
 #include "ui/about_box.h"
 #include "ui/accessibility.h"
 #include "ui/first_paint.h"
@@ -22,6 +24,23 @@
 #include "ui/text_bridge.h"
 
 namespace karteva {
+
+BesideApplication::BesideApplication() {
+    StartNoSessionBus();
+    // Fontconfig takes the first configuration loaded, from either thread.
+    // The application icon's picture, which the window is given before it
+    // shows, is decoded here too.
+    thread_ = std::thread([] {
+        FcInit();
+        ui::ApplicationImage();
+    });
+}
+
+BesideApplication::~BesideApplication() { Joined(); }
+
+void BesideApplication::Joined() {
+    if (thread_.joinable()) thread_.join();
+}
 
 bool InstallQtJapanese(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);

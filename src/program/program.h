@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "study/random.h"
@@ -28,6 +29,27 @@ class UnsavedWork;
 
 namespace karteva {
 
+// What start-up does before the application object and beside its
+// connection to the display, shared by main and the start-up benchmarks so
+// that what they time is the program's own start: no session bus started
+// where none runs (StartNoSessionBus), and fontconfig's configuration and
+// font caches (tens of files, which the window's first text needs) read on
+// a thread of their own, with the application icon's picture decoded
+// (ui::ApplicationImage). Make it before the application object and call
+// Joined once that object is made.
+class BesideApplication {
+public:
+    BesideApplication();
+    ~BesideApplication();
+    BesideApplication(const BesideApplication&) = delete;
+    BesideApplication& operator=(const BesideApplication&) = delete;
+
+    // Waits for the thread's work.
+    void Joined();
+
+private:
+    std::thread thread_;
+};
 
 // Loads Qt's own Japanese texts (qtbase_ja from Qt's translations folder),
 // so that standard buttons and dialogs speak Japanese. False when the file

@@ -96,14 +96,19 @@ std::string AboutMemoText(const std::string& userTxtFolder) {
     return memo;
 }
 
-QPixmap ApplicationPicture() {
-    // Read as PNG, with no image plugin asked first: Qt would otherwise load
-    // every plugin it has to ask each whether it reads "png" before it
-    // turns to its own reader, a few milliseconds of start-up.
-    QImageReader reader(QLatin1String(about::kIconResource), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+QImage ApplicationImage() {
+    static const QImage image = [] {
+        // Read as PNG, with no image plugin asked first: Qt would otherwise
+        // load every plugin it has to ask each whether it reads "png" before
+        // it turns to its own reader, a few milliseconds of start-up.
+        QImageReader reader(QLatin1String(about::kIconResource), "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    }();
+    return image;
 }
+
+QPixmap ApplicationPicture() { return QPixmap::fromImage(ApplicationImage()); }
 
 QIcon ApplicationIcon() { return QIcon(ApplicationPicture()); }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <cstddef>
 #include <memory>
@@ -45,6 +46,9 @@ std::string MemoLineBreaks(const std::string& text);
 QIcon ApplicationIcon();
 // Its picture, read as the PNG it is.
 QPixmap ApplicationPicture();
+// The picture as an image, read once and kept. Any thread may ask for it,
+// also before the application object is made.
+QImage ApplicationImage();
 
 class TAboutBox : public QDialog {
 public:
