@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
@@ -14,16 +15,38 @@ namespace {
 
 constexpr const char kSubstituteFace[] = "IPAPGothic";
 
+// The window face's names, in Japanese and in Latin letters.
+QString DesignFace() { return FromCp932(study::kDefaultFace); }
+QString DesignFaceLatin() { return QStringLiteral("MS PGothic"); }
+
+// The face a font of `face` asks Qt for: the substitute where `face` is one
+// of the window face's names and this system lacks it. Asked for the
+// missing face, Qt would first look for it, then ask fontconfig for its
+// fallbacks (a sort of every installed font, once for each style and
+// script) and only then take the substitute: a quarter of the work of
+// start-up.
+QString FaceAskedFor(const QString& face) {
+    struct Lacks {
+        bool design, latin;
+    };
+    static const Lacks lacks = [] {
+        const QStringList installed = QFontDatabase::families();
+        return Lacks{!installed.contains(DesignFace(), Qt::CaseInsensitive),
+                     !installed.contains(DesignFaceLatin(), Qt::CaseInsensitive)};
+    }();
+    if ((lacks.design && face == DesignFace()) || (lacks.latin && face == DesignFaceLatin())) {
+        return QLatin1String(kSubstituteFace);
+    }
+    return face;
+}
+
 }  // namespace
 
 void InstallFaceSubstitutes() {
-    const QString face = FromCp932(study::kDefaultFace);
-    if (!QFont::substitutes(face).contains(QLatin1String(kSubstituteFace))) {
-        QFont::insertSubstitution(face, QLatin1String(kSubstituteFace));
-    }
-    const QString latinName = QStringLiteral("MS PGothic");
-    if (!QFont::substitutes(latinName).contains(QLatin1String(kSubstituteFace))) {
-        QFont::insertSubstitution(latinName, QLatin1String(kSubstituteFace));
+    for (const QString& face : {DesignFace(), DesignFaceLatin()}) {
+        if (!QFont::substitutes(face).contains(QLatin1String(kSubstituteFace))) {
+            QFont::insertSubstitution(face, QLatin1String(kSubstituteFace));
+        }
     }
 }
 
@@ -131,7 +154,7 @@ std::uint32_t ToRgb(const QColor& c) {
 QFont ToQFont(const study::FontSpec& font) {
     static const bool substituted = (InstallFaceSubstitutes(), true);
     (void)substituted;
-    QFont f(FromCp932(font.face));
+    QFont f(FaceAskedFor(FromCp932(font.face)));
     if (font.height > 0) f.setPixelSize(font.height);
     f.setBold(font.bold);
     f.setItalic(font.italic);

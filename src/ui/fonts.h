@@ -31,7 +31,8 @@ std::uint32_t ToRgb(const QColor& c);
 void SetTextColour(QWidget* w, QPalette::ColorRole role, std::uint32_t rgb);
 
 // The face, height (character height in pixels), pitch and style of `font`.
-// Colour and character set have no place in a QFont.
+// Colour and character set have no place in a QFont. A font of the window
+// face, where this system lacks it, names its substitute itself.
 QFont ToQFont(const study::FontSpec& font);
 
 // A font of the window's face with the given character height in pixels.

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/fonts.h"
 #include "ui/qt_dialogs.h"
+#include "ui/text_bridge.h"
 
 namespace {
 
@@ -44,6 +46,39 @@ TEST(DesktopTextFont, MessageBoxesTooltipsAndMenusUseTheProportionalFace) {
     QMenu menu;
     menu.ensurePolished();
     ExpectProportionalFace(menu.font(), "a context menu");
+}
+
+// A font names the face it was given, except the window face where this
+// system lacks it: that one names its substitute, so that Qt does not look
+// for the missing face first. Every one of them is drawn as before.
+TEST(DesktopTextFont, AFontNamesItsFaceOrTheWindowFacesSubstitute) {
+    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("ＭＳ Ｐゴシック")))
+        << "this test is for a system without the window face";
+    struct Case {
+        const char* face;  // UTF-8
+        QString named;
+        QString drawn;
+    };
+    const Case cases[] = {
+        {"ＭＳ Ｐゴシック", QStringLiteral("IPAPGothic"), QStringLiteral("IPAPGothic")},
+        {"MS PGothic", QStringLiteral("IPAPGothic"), QStringLiteral("IPAPGothic")},
+        {"IPAGothic", QStringLiteral("IPAGothic"), QStringLiteral("IPAGothic")},
+        {"No Such Face", QStringLiteral("No Such Face"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        study::FontSpec spec;
+        spec.face = ui::ToCp932(QString::fromUtf8(c.face));
+        spec.height = 16;
+        const QFont font = ui::ToQFont(spec);
+        EXPECT_EQ(font.family(), c.named);
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(QFontInfo(font).family(), c.drawn);
+        }
+    }
+    // A face asked for by the design's name in some other way is still
+    // drawn with the substitute.
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family(), QStringLiteral("IPAPGothic"));
 }
 
 }  // namespace

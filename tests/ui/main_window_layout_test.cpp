@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -124,7 +125,11 @@ TEST_F(MainWindowLayout, EveryControlAsDesigned) {
         EXPECT_EQ(TextOf(w), Shown(c));
 
         const QFont f = w->font();
-        EXPECT_EQ(f.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        // The design's face where the system has it, else its substitute
+        // by name.
+        EXPECT_EQ(f.family(), QFontDatabase::families().contains(QStringLiteral("ＭＳ Ｐゴシック"))
+                                  ? QStringLiteral("ＭＳ Ｐゴシック")
+                                  : QStringLiteral("IPAPGothic"));
         EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("IPAPGothic")) << "the substitute face";
         const int pixels = c.font.pixels > 0 ? c.font.pixels : 12;
         EXPECT_EQ(f.pixelSize(), pixels);
