@@ -46,7 +46,6 @@ int RunChild(const std::string& kind, int argc, char** argv) {
     if (kind == "bare" || kind == "text") karteva::StartNoSessionBus();
     else beside.emplace();
     QApplication app(argc, argv);
-    if (beside) beside->Joined();
     bench_support::Answering messages{study::Answer::Cancel};
     std::unique_ptr<QMainWindow> bare;
     std::unique_ptr<ui::MainWindow> window;
@@ -64,6 +63,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
         shown = bare.get();
         bare->show();
     } else if (kind == "window") {
+        beside->Joined();
         ui::WindowServices services;
         services.Messages = &messages;
         window = std::make_unique<ui::MainWindow>(services);
@@ -71,6 +71,7 @@ int RunChild(const std::string& kind, int argc, char** argv) {
         window->show();
     } else {
         karteva::SetUpApplication(app);
+        beside->Joined();
         program = std::make_unique<karteva::Program>();
         shown = &program->Window();
         program->Show();

@@ -627,7 +627,6 @@ int RunChild(const std::string& kind, const std::string& folder, int argc, char*
     if (kind == "bare") karteva::StartNoSessionBus();
     else beside.emplace();
     QApplication app(argc, argv);
-    if (beside) beside->Joined();
     std::unique_ptr<QWidget> bare;
     std::unique_ptr<karteva::Program> program;
     QWidget* shown = nullptr;
@@ -639,6 +638,7 @@ int RunChild(const std::string& kind, const std::string& folder, int argc, char*
         bare->show();
     } else {
         karteva::SetUpApplication(app);
+        beside->Joined();
         karteva::ProgramOptions po;
         po.UserTxtFolder = folder;
         program = std::make_unique<karteva::Program>(po);

@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     QtArguments qtArguments(argv, ArgumentsForQt(argc, argv),
                             karteva::ChooseQtPlatformOfEnvironment(karteva::NamesQtPlatform(args)));
     QApplication application(qtArguments.Argc(), qtArguments.Argv());
-    beside.Joined();
     try {
         karteva::SetUpApplication(application);
+        beside.Joined();
         karteva::Program program;
         program.Show();
         if (command.action == karteva::CommandLine::Action::Open) {

@@ -27,13 +27,10 @@ namespace karteva {
 
 BesideApplication::BesideApplication() {
     StartNoSessionBus();
-    // Fontconfig takes the first configuration loaded, from either thread.
-    // The application icon's picture, which the window is given before it
-    // shows, is decoded here too.
-    thread_ = std::thread([] {
-        FcInit();
-        ui::ApplicationImage();
-    });
+    // Nothing of Qt runs on the thread: the first thread to touch Qt's
+    // objects is the one Qt takes for the main thread. Fontconfig takes the
+    // first configuration loaded, from either thread.
+    thread_ = std::thread([] { FcInit(); });
 }
 
 BesideApplication::~BesideApplication() { Joined(); }

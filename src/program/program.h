@@ -34,9 +34,9 @@ namespace karteva {
 // that what they time is the program's own start: no session bus started
 // where none runs (StartNoSessionBus), and fontconfig's configuration and
 // font caches (tens of files, which the window's first text needs) read on
-// a thread of their own, with the application icon's picture decoded
-// (ui::ApplicationImage). Make it before the application object and call
-// Joined once that object is made.
+// a thread of their own. Make it before the application object and call
+// Joined before the first font is needed: after SetUpApplication, before
+// the first window.
 class BesideApplication {
 public:
     BesideApplication();

@@ -46,8 +46,8 @@ std::string MemoLineBreaks(const std::string& text);
 QIcon ApplicationIcon();
 // Its picture, read as the PNG it is.
 QPixmap ApplicationPicture();
-// The picture as an image, read once and kept. Any thread may ask for it,
-// also before the application object is made.
+// The picture as an image, read once and kept (the window's icon and the
+// About box's picture are made from it).
 QImage ApplicationImage();
 
 class TAboutBox : public QDialog {

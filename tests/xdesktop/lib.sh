@@ -243,6 +243,17 @@ quit_program() {
     KPID=''
     ((rc == 0)) || fail "the program ended with exit status $rc"
     log "program ended with status 0"
+    no_thread_warnings
+}
+
+# Qt's warnings that its objects were used from a thread not their own (as
+# when a thread touches Qt before the application object, which makes it the
+# thread Qt takes for the main one) fail the scenario.
+no_thread_warnings() {
+    local warned
+    warned=$(grep -iE 'was not created in the main\(\) thread|Cannot create children for a parent that is in a different thread|can only be used with threads started with QThread|Timers cannot be (started|stopped) from another thread' \
+        "$OUT/karteva.log" 2>/dev/null) || return 0
+    fail "Qt warned of a thread: $warned"
 }
 
 program_gone() { ! karteva_alive; }
