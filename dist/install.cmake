@@ -1,8 +1,6 @@
 # Installation into the standard places of a Linux desktop, and the .deb.
 include(GNUInstallDirs)
 
-set(KARTEVA_APP_ID io.github.karteva.Karteva)
-
 install(TARGETS karteva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KARTEVA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -52,7 +52,7 @@ bool InstallQtJapanese(QCoreApplication& app) {
 
 void SetUpApplication(QApplication& app) {
     QCoreApplication::setApplicationName(QString::fromUtf8(app::text::kApplicationTitle.In(deck::CodePage::Utf8)));
-    QGuiApplication::setDesktopFileName(QStringLiteral("karteva"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KARTEVA_APP_ID));
     QApplication::setWindowIcon(ui::ApplicationIcon());
     ui::InstallFaceSubstitutes();
     ui::UseProportionalFaceForDesktopText();

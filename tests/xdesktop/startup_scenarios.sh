@@ -317,6 +317,10 @@ scenario_wayland() {
     local shell
     shell=$(wl_windows | awk -F '\t' -v id="$MAIN" '$1 == id {print $2}')
     [[ $shell == xdg_shell ]] || fail "the main window came through $shell, not natively"
+    # The desktop finds the program's entry and icon by the window's app id.
+    local app_id
+    app_id=$(wl_tree | jq -r --argjson id "$MAIN" '.. | objects | select(.id? == $id) | .app_id')
+    [[ $app_id == "$XD_APP_ID" ]] || fail "the main window's app id is \"$app_id\", not $XD_APP_ID"
     wl_wait_title "$BASE_CAPTION"
     wait_until "the keyboard at the main window" wl_main_focused
 
