@@ -67,10 +67,10 @@ TEST(DesktopTextFont, AFontNamesItsFaceOrTheWindowFacesSubstitute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        study::FontSpec spec;
-        spec.face = ui::ToCp932(QString::fromUtf8(c.face));
-        spec.height = 16;
-        const QFont font = ui::ToQFont(spec);
+        study::FontSpec chosen;
+        chosen.face = ui::ToCp932(QString::fromUtf8(c.face));
+        chosen.height = 16;
+        const QFont font = ui::ToQFont(chosen);
         EXPECT_EQ(font.family(), c.named);
         if (!c.drawn.isEmpty()) {
             EXPECT_EQ(QFontInfo(font).family(), c.drawn);
