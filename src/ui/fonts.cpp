@@ -23,8 +23,8 @@ QString DesignFaceLatin() { return QStringLiteral("MS PGothic"); }
 // of the window face's names and this system lacks it. Asked for the
 // missing face, Qt would first look for it, then ask fontconfig for its
 // fallbacks (a sort of every installed font, once for each style and
-// script) and only then take the substitute: a quarter of the work of
-// start-up.
+// script) and only then take the substitute: a quarter of the main
+// thread's work at start-up.
 QString FaceAskedFor(const QString& face) {
     struct Lacks {
         bool design, latin;
